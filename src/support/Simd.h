@@ -1,0 +1,82 @@
+/// Four float lanes that compile to NEON and SSE alike. No load or store here needs alignment.
+/// On ARMv7, lanes flush subnormals, and vector division and square root are estimates.
+#pragma once
+
+#include <xsimd/xsimd.hpp>
+
+#include <cstdint>
+
+namespace zelvo::simd {
+
+#if defined(__ARM_NEON)
+using Arch = xsimd::neon;
+#else
+using Arch = xsimd::sse2;
+#endif
+
+using Float4 = xsimd::batch<float, Arch>;
+using Int4 = xsimd::batch<std::int32_t, Arch>;
+
+inline constexpr int kLanes = 4;
+
+inline Float4 load(const float* source) {
+    return Float4::load_unaligned(source);
+}
+
+inline void store(float* destination, Float4 value) {
+    value.store_unaligned(destination);
+}
+
+template <int Index>
+float lane(Float4 value) {
+    return value.data[Index];
+}
+
+/// Picks four of eight lanes: 0 to 3 are those of `a`, 4 to 7 those of `b`.
+template <int I0, int I1, int I2, int I3>
+Float4 shuffle(Float4 a, Float4 b) {
+    return __builtin_shufflevector(a.data, b.data, I0, I1, I2, I3);
+}
+
+inline Float4 reverse(Float4 value) {
+    return shuffle<3, 2, 1, 0>(value, value);
+}
+
+/// Exchanges the rows and columns of a 4 x 4 matrix.
+inline void transpose(Float4& row0, Float4& row1, Float4& row2, Float4& row3) {
+    const Float4 low01 = shuffle<0, 4, 1, 5>(row0, row1);
+    const Float4 high01 = shuffle<2, 6, 3, 7>(row0, row1);
+    const Float4 low23 = shuffle<0, 4, 1, 5>(row2, row3);
+    const Float4 high23 = shuffle<2, 6, 3, 7>(row2, row3);
+    row0 = shuffle<0, 1, 4, 5>(low01, low23);
+    row1 = shuffle<2, 3, 6, 7>(low01, low23);
+    row2 = shuffle<0, 1, 4, 5>(high01, high23);
+    row3 = shuffle<2, 3, 6, 7>(high01, high23);
+}
+
+/// The sum of the lanes, in the same order on every processor.
+inline float sum(Float4 value) {
+    const Float4 pairs = value + shuffle<2, 3, 0, 1>(value, value);
+    return lane<0>(pairs) + lane<1>(pairs);
+}
+
+/// The sum of a[i] * b[i].
+inline float dot(const float* a, const float* b, int count) {
+    Float4 even(0.0f);
+    Float4 odd(0.0f);
+    int i = 0;
+    for (; i + 2 * kLanes <= count; i += 2 * kLanes) {
+        even += load(a + i) * load(b + i);
+        odd += load(a + i + kLanes) * load(b + i + kLanes);
+    }
+    if (i + kLanes <= count) {
+        even += load(a + i) * load(b + i);
+        i += kLanes;
+    }
+    float total = sum(even + odd);
+    for (; i < count; ++i)
+        total += a[i] * b[i];
+    return total;
+}
+
+} // namespace zelvo::simd
