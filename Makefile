@@ -38,6 +38,7 @@ format:
 format-check:
 	@scripts/install-packages check
 	@clang-format --dry-run --Werror $(SOURCES)
+	@scripts/check-layers
 
 check: format-check test asan tsan armv7
 
