@@ -1,0 +1,110 @@
+#include "framework/assets/AssetArchive.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+namespace zelvo {
+namespace {
+
+constexpr int kCompressionLevel = 9;
+
+[[noreturn]] void failToReadEntry() {
+    throw std::runtime_error("Failed to read entry in a asset");
+}
+
+/// Whether the text is a byte count, a "." and enough six-bit digits for that many bytes.
+bool holdsDeclaredBytes(std::string_view text) {
+    const size_t dot = text.find('.');
+    if (dot == std::string_view::npos)
+        return false;
+    const size_t start = text.find_first_not_of(" \t\r\n");
+    int numBytes = 0;
+    if (std::from_chars(text.data() + start, text.data() + dot, numBytes).ec != std::errc() || numBytes < 0)
+        return false;
+    const auto digits = text.substr(dot + 1);
+    const int64_t numDigits =
+        std::count_if(digits.begin(), digits.end(), [](char digit) { return digit >= '+' && digit <= 'z'; });
+    return int64_t{numBytes} * 8 <= numDigits * 6;
+}
+
+juce::MemoryBlock decodeText(const juce::String& text) {
+    juce::MemoryBlock bytes;
+    if (!holdsDeclaredBytes(text.toRawUTF8()) || !bytes.fromBase64Encoding(text))
+        throw std::runtime_error("BASE64 decoding failed");
+    return bytes;
+}
+
+/// The number of entries that the archive's end record announces. juce::ZipFile cannot tell an empty
+/// archive from bytes that are none, and stops without a word where a directory is cut short.
+std::optional<int> announcedNumEntries(const juce::MemoryBlock& archive) {
+    constexpr std::string_view kEndRecordSignature = "PK\x05\x06";
+    constexpr size_t kEndRecordSize = 22;
+    constexpr size_t kNumEntriesOffset = 10;
+
+    const std::string_view bytes(archive.begin(), archive.getSize());
+    if (bytes.size() < kEndRecordSize)
+        return std::nullopt;
+    const size_t record = bytes.rfind(kEndRecordSignature, bytes.size() - kEndRecordSize);
+    if (record == std::string_view::npos)
+        return std::nullopt;
+    return juce::ByteOrder::littleEndianShort(&bytes[record + kNumEntriesOffset]);
+}
+
+/// Grows with what really inflates, never with what the entry declares.
+juce::MemoryBlock inflateEntry(juce::ZipFile& zip, int index, size_t maxBytes) {
+    const juce::int64 declaredSize = zip.getEntry(index)->uncompressedSize;
+    const std::unique_ptr<juce::InputStream> stream(zip.createStreamForEntry(index));
+    if (!stream || declaredSize > static_cast<juce::int64>(maxBytes))
+        failToReadEntry();
+
+    juce::MemoryOutputStream content;
+    std::array<char, 8192> chunk;
+    while (content.getPosition() <= declaredSize) {
+        const int numRead = stream->read(chunk.data(), static_cast<int>(chunk.size()));
+        if (numRead <= 0)
+            break;
+        content.write(chunk.data(), static_cast<size_t>(numRead));
+    }
+    if (content.getPosition() != declaredSize)
+        failToReadEntry();
+    return content.getMemoryBlock();
+}
+
+} // namespace
+
+AssetItems decodeAssetArchive(const juce::String& text) {
+    const juce::MemoryBlock archive = decodeText(text);
+    if (archive.isEmpty())
+        return {};
+
+    juce::MemoryInputStream stream(archive, false);
+    juce::ZipFile zip(stream);
+    if (announcedNumEntries(archive) != zip.getNumEntries())
+        failToReadEntry();
+
+    AssetItems items;
+    size_t bytesLeft = kMaxAssetBytes;
+    for (int index = 0; index < zip.getNumEntries(); ++index) {
+        juce::MemoryBlock content = inflateEntry(zip, index, bytesLeft);
+        bytesLeft -= content.getSize();
+        items[zip.getEntry(index)->filename] = std::move(content);
+    }
+    return items;
+}
+
+juce::String encodeAssetArchive(const AssetItems& items) {
+    juce::ZipFile::Builder builder;
+    for (const auto& [name, content] : items)
+        builder.addEntry(new juce::MemoryInputStream(content, false), kCompressionLevel, name, juce::Time(0));
+
+    juce::MemoryOutputStream archive;
+    if (!builder.writeToStream(archive, nullptr))
+        throw std::runtime_error("failed to compress data");
+    return archive.getMemoryBlock().toBase64Encoding();
+}
+
+} // namespace zelvo

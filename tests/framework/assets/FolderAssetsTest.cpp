@@ -1,0 +1,48 @@
+#include "framework/assets/FileBasedZelvoPluginProcessorAssets.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FolderAssets : testing::Test {
+    zelvo::test::TempDir folder;
+    juce::File root{folder.path() + "/store"};
+    FileBasedZelvoPluginProcessorAssets assets{root};
+};
+
+TEST_F(FolderAssets, AnItemIsOneFileInTheRoot) {
+    ASSERT_TRUE(assets.writeText("Equalizer/Flat.xml", "one\ntwo"));
+    EXPECT_EQ(zelvo::test::readFile(folder.path() + "/store/Equalizer\\Flat.xml"), "one\ntwo");
+    EXPECT_TRUE(assets.copy("Equalizer/Flat.xml", "SFX/Flat.xml"));
+    EXPECT_EQ(assets.readText("SFX/Flat.xml"), "one\ntwo");
+    EXPECT_EQ(assets.listNames("Equalizer/"), juce::StringArray("Equalizer/Flat.xml"));
+
+    EXPECT_FALSE(assets.writeData("data", "abc", 3));
+    EXPECT_TRUE(assets.remove("Equalizer/Flat.xml"));
+    EXPECT_FALSE(assets.remove("Equalizer/Flat.xml"));
+    EXPECT_EQ(assets.listNames(""), juce::StringArray("SFX/Flat.xml"));
+}
+
+TEST_F(FolderAssets, CopyingNeverLosesTheTarget) {
+    assets.writeText("item", "abc");
+    EXPECT_FALSE(assets.copy("missing", "item"));
+    EXPECT_TRUE(assets.copy("item", "item"));
+    EXPECT_EQ(assets.readText("item"), "abc");
+}
+
+TEST_F(FolderAssets, NoNameLeadsOutOfTheRoot) {
+    for (const char* name : {"", ".", "..", "~", "~root"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(assets.exists(name));
+        EXPECT_EQ(assets.createInputStream(name), nullptr);
+        EXPECT_FALSE(assets.remove(name));
+        EXPECT_FALSE(assets.writeText(name, "abc"));
+    }
+    EXPECT_TRUE(root.isDirectory());
+    EXPECT_TRUE(assets.writeText("../item", "abc"));
+    EXPECT_EQ(root.getParentDirectory().getNumberOfChildFiles(juce::File::findFiles), 0);
+}
+
+} // namespace
