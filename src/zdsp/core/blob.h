@@ -1,5 +1,5 @@
-// The bytes that cross set_param and get_param: 4-byte words (enable flags, raw values) and protobuf
-// messages in their nanopb form. A refused blob changes nothing, and nothing here allocates.
+/// The bytes that cross set_param and get_param: 4-byte words (enable flags, raw values) and protobuf
+/// messages in their nanopb form. A refused blob changes nothing, and nothing here allocates.
 #pragma once
 
 #include "zdsp/core/status.h"

@@ -1,4 +1,4 @@
-// The audio of one process call: non-interleaved 32-bit floats, processed in place.
+/// The audio of one process call: non-interleaved 32-bit floats, processed in place.
 #pragma once
 
 #include <cstdint>

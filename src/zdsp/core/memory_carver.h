@@ -1,16 +1,16 @@
-// Lays objects out in memory that the caller provides. One layout function serves the size query and
-// the init alike, so the two cannot disagree:
-//
-//     meter* carve_meter(memory_carver& carver, int window) {
-//         auto* self = carver.take<meter>();
-//         auto* history = carver.take<float>(window);
-//         if (carver.placing())
-//             self->history = history;
-//         return self;
-//     }
-//
-//     size = measure(carve_meter, window);
-//     handle = place(&running, carve_meter, window);
+/// Lays objects out in memory that the caller provides. One layout function serves the size query and
+/// the init alike, so the two cannot disagree:
+///
+///     meter* carve_meter(memory_carver& carver, int window) {
+///         auto* self = carver.take<meter>();
+///         auto* history = carver.take<float>(window);
+///         if (carver.placing())
+///             self->history = history;
+///         return self;
+///     }
+///
+///     size = measure(carve_meter, window);
+///     handle = place(&running, carve_meter, window);
 #pragma once
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-// What a caller sees of a module: one block of memory, with malloc's alignment, that starts with a
-// pointer to its table of operations. A module has no lock; its caller runs one operation at a time.
-//
-// The order of calls: size query, init, set_probe_callback, prepare, reset, then process with parameter
-// operations in between, set_probe_callback(null), close, free.
+/// What a caller sees of a module: one block of memory, with malloc's alignment, that starts with a
+/// pointer to its table of operations. A module has no lock; its caller runs one operation at a time.
+///
+/// The order of calls: size query, init, set_probe_callback, prepare, reset, then process with parameter
+/// operations in between, set_probe_callback(null), close, free.
 #pragma once
 
 #include "zdsp/core/io_buffer.h"

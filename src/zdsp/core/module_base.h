@@ -1,13 +1,13 @@
-// Turns a plain struct into a module. The struct derives from `module_base<itself>`, is the first thing
-// its layout takes from the carver, and declares only the operations that it has:
-//
-//     struct trim_module : zdsp::module_base<trim_module> {
-//         static constexpr std::int32_t k_module_id = ...;
-//         static constexpr zdsp_param_description k_param_descriptions[] = {{1, "Gain"}, {}};
-//         zdsp_status process(zdsp_io_buffer& io);
-//         zdsp_status set_param(std::int32_t blob_id, zdsp::blob_view blob);
-//         zdsp_status get_param(std::int32_t blob_id, zdsp::blob_writer out) const;
-//     };
+/// Turns a plain struct into a module. The struct derives from `module_base<itself>`, is the first thing
+/// its layout takes from the carver, and declares only the operations that it has:
+///
+///     struct trim_module : zdsp::module_base<trim_module> {
+///         static constexpr std::int32_t k_module_id = ...;
+///         static constexpr zdsp_param_description k_param_descriptions[] = {{1, "Gain"}, {}};
+///         zdsp_status process(zdsp_io_buffer& io);
+///         zdsp_status set_param(std::int32_t blob_id, zdsp::blob_view blob);
+///         zdsp_status get_param(std::int32_t blob_id, zdsp::blob_writer out) const;
+///     };
 #pragma once
 
 #include "zdsp/core/blob.h"

@@ -1,6 +1,6 @@
-// Names one float parameter of a module in a 32-bit word: an 8-bit id, then four 6-bit indexes, each an
-// array element or the field number of an enclosing structure. A setter reads the first index, pops it
-// and hands the rest to the structure that it names.
+/// Names one float parameter of a module in a 32-bit word: an 8-bit id, then four 6-bit indexes, each an
+/// array element or the field number of an enclosing structure. A setter reads the first index, pops it
+/// and hands the rest to the structure that it names.
 #pragma once
 
 #include <cstdint>

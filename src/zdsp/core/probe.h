@@ -1,5 +1,5 @@
-// Probes hand a module's internal signals to an observer, on the thread that processes. Without an
-// observer an emission costs one null test and reads none of its data.
+/// Probes hand a module's internal signals to an observer, on the thread that processes. Without an
+/// observer an emission costs one null test and reads none of its data.
 #pragma once
 
 #include "zdsp/core/io_buffer.h"

@@ -1,4 +1,4 @@
-// Result codes of the DSP core, which never throws or logs. A module may add codes of its own.
+/// Result codes of the DSP core, which never throws or logs. A module may add codes of its own.
 #pragma once
 
 #include <cstdint>
