@@ -1,0 +1,264 @@
+#include "zdsp/fft/vector_fft.h"
+
+#include "support/Simd.h"
+#include "zdsp/fft/complex4.h"
+
+namespace zdsp::fft {
+namespace {
+
+using std::ptrdiff_t;
+using zelvo::simd::Float4;
+
+constexpr ptrdiff_t k_lanes = zelvo::simd::kLanes;
+/// The longest transform that the last pass does in one go.
+constexpr ptrdiff_t k_last_radix = 8;
+/// Floats between the buffers, which keep a pass's loads and stores out of each other's cache sets.
+constexpr ptrdiff_t k_buffer_gap = 80;
+
+/// Exchanging real and imaginary parts on the way in and out turns a forward transform into an inverse one.
+template <class View>
+struct exchanged {
+    View view;
+
+    complex4 load(ptrdiff_t k) const {
+        const complex4 value = view.load(k);
+        return {value.im, value.re};
+    }
+    void store(ptrdiff_t k, complex4 value) const { view.store(k, {value.im, value.re}); }
+};
+
+template <class View>
+struct scaled {
+    View view;
+    Float4 gain;
+
+    void store(ptrdiff_t k, complex4 value) const { view.store(k, value * gain); }
+};
+
+using input_view = interleaved_view<const float>;
+using output_view = interleaved_view<float>;
+using blocked_input = blocked_view<const float>;
+using blocked_output = blocked_view<float>;
+
+template <class View>
+void set(View view, ptrdiff_t k, std::complex<double> value) {
+    view.re(k) = static_cast<float>(value.real());
+    view.im(k) = static_cast<float>(value.imag());
+}
+
+/// a - i b
+complex4 minus_i(complex4 a, complex4 b) {
+    return {a.re + b.im, a.im - b.re};
+}
+
+/// a + i b
+complex4 plus_i(complex4 a, complex4 b) {
+    return {a.re - b.im, a.im + b.re};
+}
+
+/// The four-point transform of the values `spacing` apart from k on.
+template <class Source>
+[[gnu::always_inline]] inline std::array<complex4, 4> dft4(Source source, ptrdiff_t k, ptrdiff_t spacing) {
+    const complex4 x0 = source.load(k);
+    const complex4 x2 = source.load(k + 2 * spacing);
+    const complex4 even_sum = x0 + x2;
+    const complex4 even_difference = x0 - x2;
+    const complex4 x1 = source.load(k + spacing);
+    const complex4 x3 = source.load(k + 3 * spacing);
+    const complex4 odd_sum = x1 + x3;
+    const complex4 odd_difference = x1 - x3;
+    return {even_sum + odd_sum, minus_i(even_difference, odd_difference), even_sum - odd_sum,
+            plus_i(even_difference, odd_difference)};
+}
+
+/// Four neighbouring butterflies at a time, transposed so that lane u goes on to give the bins 4 k + u.
+template <class Source>
+void first_pass(blocked_output output, Source source, blocked_input twiddles, ptrdiff_t n) {
+    const ptrdiff_t quarter = n / 4;
+    for (ptrdiff_t k = 0; k < quarter; k += k_lanes) {
+        auto [y0, y1, y2, y3] = dft4(source, k, quarter);
+        y1 = y1 * twiddles.load(3 * k);
+        y2 = y2 * twiddles.load(3 * k + k_lanes);
+        y3 = y3 * twiddles.load(3 * k + 2 * k_lanes);
+        zelvo::simd::transpose(y0.re, y1.re, y2.re, y3.re);
+        zelvo::simd::transpose(y0.im, y1.im, y2.im, y3.im);
+        output.store(4 * k, y0);
+        output.store(4 * k + k_lanes, y1);
+        output.store(4 * k + 2 * k_lanes, y2);
+        output.store(4 * k + 3 * k_lanes, y3);
+    }
+}
+
+/// Splits each of `count` interleaved transforms into four. Neighbouring lanes share their twiddles.
+void middle_pass(blocked_output output, blocked_input input, input_view twiddles, ptrdiff_t n,
+                 ptrdiff_t count) {
+    const ptrdiff_t quarter = n / 4;
+    for (ptrdiff_t start = 0; start < quarter; start += count, twiddles.data += 6) {
+        const complex4 w1{twiddles.re(0), twiddles.im(0)};
+        const complex4 w2{twiddles.re(1), twiddles.im(1)};
+        const complex4 w3{twiddles.re(2), twiddles.im(2)};
+        for (ptrdiff_t k = 0; k < count; k += k_lanes) {
+            const auto [y0, y1, y2, y3] = dft4(input, start + k, quarter);
+            output.store(4 * start + k, y0);
+            output.store(4 * start + k + 2 * count, y2 * w2);
+            output.store(4 * start + k + count, y1 * w1);
+            output.store(4 * start + k + 3 * count, y3 * w3);
+        }
+    }
+}
+
+template <class Sink>
+void last_pass4(Sink sink, blocked_input input, ptrdiff_t n) {
+    const ptrdiff_t quarter = n / 4;
+    for (ptrdiff_t k = 0; k < quarter; k += k_lanes) {
+        const auto [y0, y1, y2, y3] = dft4(input, k, quarter);
+        sink.store(k, y0);
+        sink.store(k + quarter, y1);
+        sink.store(k + 2 * quarter, y2);
+        sink.store(k + 3 * quarter, y3);
+    }
+}
+
+template <class Sink>
+void last_pass8(Sink sink, blocked_input input, ptrdiff_t n) {
+    const Float4 sqrt_half(std::numbers::sqrt2_v<float> / 2);
+    const ptrdiff_t eighth = n / 8;
+    for (ptrdiff_t k = 0; k < eighth; k += k_lanes) {
+        const auto even = dft4(input, k, 2 * eighth);
+        const auto odd = dft4(input, k + eighth, 2 * eighth);
+        sink.store(k, even[0] + odd[0]);
+        sink.store(k + 4 * eighth, even[0] - odd[0]);
+        sink.store(k + 2 * eighth, minus_i(even[2], odd[2]));
+        sink.store(k + 6 * eighth, plus_i(even[2], odd[2]));
+        const complex4 turned1 = minus_i(odd[1], odd[1]) * sqrt_half;
+        sink.store(k + eighth, even[1] + turned1);
+        sink.store(k + 5 * eighth, even[1] - turned1);
+        const complex4 turned3 = plus_i(odd[3], odd[3]) * sqrt_half;
+        sink.store(k + 3 * eighth, even[3] - turned3);
+        sink.store(k + 7 * eighth, even[3] + turned3);
+    }
+}
+
+/// The last pass needs no twiddles; its radix takes up an odd power of two.
+template <class Sink>
+void last_pass(Sink sink, const float* input, ptrdiff_t n) {
+    if (std::countr_zero(static_cast<std::size_t>(n)) % 2 == 0)
+        last_pass4(sink, {input}, n);
+    else
+        last_pass8(sink, {input}, n);
+}
+
+/// Takes every bin from 1 to n / 2, with its mirror image, from the spectrum of n packed sample pairs to
+/// the spectrum of the 2 n samples, or back, times 2 `gain`.
+template <bool Inverse, class Sink, class Source>
+void cross_mirrored_bins(Sink sink, Source source, blocked_input twiddles, ptrdiff_t n, Float4 gain) {
+    for (ptrdiff_t k = 0; k < n / 2; k += k_lanes) {
+        const complex4 low = source.load(k + 1);
+        const complex4 high = reverse(source.load(n - k - k_lanes));
+        const complex4 even = complex4{low.re + high.re, low.im - high.im} * gain;
+        const complex4 twiddle = twiddles.load(k);
+        const complex4 odd = complex4{low.re - high.re, low.im + high.im} *
+                             complex4{twiddle.re * gain, twiddle.im * (Inverse ? -gain : gain)};
+        sink.store(k + 1, even + odd);
+        sink.store(n - k - k_lanes, reverse(complex4{even.re - odd.re, odd.im - even.im}));
+    }
+}
+
+} // namespace
+
+std::uint64_t vector_fft::table_size(int n) {
+    // Two buffers of 2 n, 3 n / 2 for the first pass and less than n / 2 for the middle ones.
+    return std::uint64_t{6} * n + 2 * k_buffer_gap;
+}
+
+vector_fft::vector_fft(int n, float* tables)
+    : n_(n), buffers_{tables, tables + 2 * n_ + k_buffer_gap},
+      first_twiddles_(buffers_[1] + 2 * n_ + k_buffer_gap), middle_twiddles_(first_twiddles_ + 3 * n_ / 2) {
+    for (ptrdiff_t k = 0; k < n_ / 4; ++k) {
+        const ptrdiff_t lane = k % k_lanes;
+        for (ptrdiff_t leg = 1; leg < 4; ++leg)
+            set(blocked_output{first_twiddles_}, 3 * (k - lane) + (leg - 1) * k_lanes + lane,
+                root_of_unity(k * leg, n_));
+    }
+    ptrdiff_t next = 0;
+    for (ptrdiff_t length = n_ / 4; length > k_last_radix; length /= 4)
+        for (ptrdiff_t k = 0; k < length / 4; ++k)
+            for (ptrdiff_t leg = 1; leg < 4; ++leg)
+                set(output_view{middle_twiddles_}, next++, root_of_unity(k * leg, length));
+}
+
+template <class Source>
+int vector_fft::leading_passes(Source source) {
+    first_pass({buffers_[0]}, source, {first_twiddles_}, n_);
+    int current = 0;
+    const float* twiddles = middle_twiddles_;
+    for (ptrdiff_t length = n_ / 4, count = 4; length > k_last_radix; length /= 4, count *= 4) {
+        middle_pass({buffers_[1 - current]}, {buffers_[current]}, {twiddles}, n_, count);
+        twiddles += length / 4 * 6;
+        current = 1 - current;
+    }
+    return current;
+}
+
+void vector_fft::forward(float* dst, const float* src) {
+    last_pass(output_view{dst}, buffers_[leading_passes(input_view{src})], n_);
+}
+
+void vector_fft::inverse(float* dst, const float* src) {
+    const scaled<exchanged<output_view>> sink{{{dst}}, 1.0f / static_cast<float>(n_)};
+    last_pass(sink, buffers_[leading_passes(exchanged<input_view>{{src}})], n_);
+}
+
+std::uint64_t vector_real_fft::table_size(int n) {
+    return n / 2 + vector_fft::table_size(n / 2);
+}
+
+vector_real_fft::vector_real_fft(int n, float* tables) : twiddles_(tables), fft_(n / 2, tables + n / 2) {
+    for (ptrdiff_t k = 1; k <= n / 4; ++k)
+        set(blocked_output{twiddles_}, k - 1, root_of_unity(k + n / 4, n));
+}
+
+template <class Spectrum>
+void vector_real_fft::forward_into(Spectrum spectrum, const float* src) {
+    const ptrdiff_t half = fft_.n_;
+    const int current = fft_.leading_passes(input_view{src});
+    float* spare = fft_.buffers_[1 - current];
+    const planar_view<float> packed{spare, spare + half + k_buffer_gap};
+    last_pass(packed, fft_.buffers_[current], half);
+
+    cross_mirrored_bins<false>(spectrum, packed, {twiddles_}, half, 0.5f);
+    spectrum.re(0) = packed.re(0) + packed.im(0);
+    spectrum.re(half) = packed.re(0) - packed.im(0);
+    spectrum.im(0) = spectrum.im(half) = 0.0f;
+}
+
+template <class Spectrum>
+void vector_real_fft::inverse_from(float* dst, Spectrum spectrum) {
+    const ptrdiff_t half = fft_.n_;
+    const float gain = 0.5f / static_cast<float>(half);
+    const planar_view<float> packed{fft_.buffers_[1], fft_.buffers_[1] + half + k_buffer_gap};
+    packed.re(0) = (spectrum.re(0) + spectrum.re(half)) * gain;
+    packed.im(0) = (spectrum.re(0) - spectrum.re(half)) * gain;
+    cross_mirrored_bins<true>(packed, spectrum, {twiddles_}, half, gain);
+
+    const int current = fft_.leading_passes(exchanged<planar_view<float>>{packed});
+    last_pass(exchanged<output_view>{{dst}}, fft_.buffers_[current], half);
+}
+
+void vector_real_fft::forward(float* interleaved, const float* src) {
+    forward_into(output_view{interleaved}, src);
+}
+
+void vector_real_fft::forward(float* real_parts, float* imaginary_parts, const float* src) {
+    forward_into(planar_view<float>{real_parts, imaginary_parts}, src);
+}
+
+void vector_real_fft::inverse(float* dst, const float* interleaved) {
+    inverse_from(dst, input_view{interleaved});
+}
+
+void vector_real_fft::inverse(float* dst, const float* real_parts, const float* imaginary_parts) {
+    inverse_from(dst, planar_view<const float>{real_parts, imaginary_parts});
+}
+
+} // namespace zdsp::fft
