@@ -1,0 +1,128 @@
+#include "config/document/EncipheredXml.h"
+
+#include "config/document/KeyMaterial.h"
+#include "config/document/ObfuscatorInputStream.h"
+#include "support/Log.h"
+#include "support/xml/GuardedXml.h"
+
+#include <cryptopp/aes.h>
+#include <cryptopp/base64.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/gzip.h>
+#include <cryptopp/hex.h>
+#include <cryptopp/modes.h>
+#include <cryptopp/osrng.h>
+#include <cryptopp/rsa.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kPrivateKeyEntry = 1;
+constexpr int kWrappedKeyEntry = 2;
+constexpr unsigned kSeedBytes = 32;
+constexpr unsigned kThoroughValidation = 3;
+constexpr size_t kAesKeyBytes = 16;
+constexpr size_t kDocumentKeyBytes = kAesKeyBytes + CryptoPP::AES::BLOCKSIZE;
+
+/// Collects inflated text, and gives up on a document that would fill the host's memory.
+class BoundedSink final : public CryptoPP::Bufferless<CryptoPP::Sink> {
+public:
+    explicit BoundedSink(std::string& text) : text_(text) {}
+
+    size_t Put2(const CryptoPP::byte* bytes, size_t length, int, bool) override {
+        if (length > kMaxDocumentBytes - text_.size())
+            throw std::length_error("document too large");
+        text_.append(reinterpret_cast<const char*>(bytes), length);
+        return 0;
+    }
+
+private:
+    std::string& text_;
+};
+
+/// Decodes Base64 text into a chain of filters, which it takes over.
+void pumpBase64(const juce::String& text, CryptoPP::BufferedTransformation* filters) {
+    const CryptoPP::StringSource source(text.toRawUTF8(), true, new CryptoPP::Base64Decoder(filters));
+}
+
+CryptoPP::RSA::PrivateKey decodePrivateKey(const juce::String& keyText) {
+    CryptoPP::ByteQueue der;
+    pumpBase64(keyText, new CryptoPP::Redirector(der));
+    CryptoPP::RSA::PrivateKey key;
+    key.BERDecodePrivateKey(der, false, static_cast<size_t>(der.MaxRetrievable()));
+    return key;
+}
+
+/// The AES key, then the initialisation vector.
+CryptoPP::SecByteBlock unwrapDocumentKey(const juce::String& wrappedKeyText,
+                                         const CryptoPP::RSA::PrivateKey& privateKey,
+                                         CryptoPP::RandomNumberGenerator& random) {
+    const CryptoPP::RSAES_OAEP_SHA_Decryptor decryptor(privateKey);
+    CryptoPP::SecByteBlock key(kDocumentKeyBytes);
+    CryptoPP::ArraySink sink(key, key.size());
+    pumpBase64(wrappedKeyText,
+               new CryptoPP::PK_DecryptorFilter(random, decryptor,
+                                                new CryptoPP::HexDecoder(new CryptoPP::Redirector(sink))));
+    if (sink.TotalPutLength() != kDocumentKeyBytes)
+        throw std::length_error("document key of the wrong length");
+    return key;
+}
+
+std::string decipherText(const juce::String& cipherText, const CryptoPP::SecByteBlock& documentKey) {
+    CryptoPP::OFB_Mode<CryptoPP::AES>::Decryption cipher(documentKey.data(), kAesKeyBytes,
+                                                         documentKey.data() + kAesKeyBytes);
+    std::string text;
+    pumpBase64(cipherText,
+               new CryptoPP::StreamTransformationFilter(cipher, new CryptoPP::Gunzip(new BoundedSink(text))));
+    return text;
+}
+
+juce::String withoutArmour(juce::InputStream& pem) {
+    juce::String text;
+    for (const auto& line : juce::StringArray::fromLines(pem.readEntireStreamAsString()))
+        if (!line.contains("----"))
+            text += line;
+    return text;
+}
+
+} // namespace
+
+std::unique_ptr<juce::XmlElement> readEncipheredXml(juce::InputStream* stream) {
+    if (stream == nullptr) {
+        logMessage(kLogError, "ConfigurationManager: inputstream error");
+        return nullptr;
+    }
+    stream->setPosition(0);
+
+    juce::MemoryInputStream stored(zelvo::kKeyArchive.data(), zelvo::kKeyArchive.size(), false);
+    utility::obfuscator::InputStream revealed(&stored, false);
+    juce::ZipFile archive(revealed);
+    const std::unique_ptr<juce::InputStream> privateKey(archive.createStreamForEntry(kPrivateKeyEntry));
+    const std::unique_ptr<juce::InputStream> wrappedKey(archive.createStreamForEntry(kWrappedKeyEntry));
+    if (!privateKey || !wrappedKey)
+        return nullptr;
+    return decipherDocument(*stream, withoutArmour(*privateKey), wrappedKey->readEntireStreamAsString());
+}
+
+std::unique_ptr<juce::XmlElement> readEncipheredXmlFile(const juce::File& file) {
+    return readEncipheredXml(file.createInputStream().get());
+}
+
+std::unique_ptr<juce::XmlElement> decipherDocument(juce::InputStream& stream, const juce::String& keyText,
+                                                   const juce::String& wrappedKeyText) {
+    std::string text;
+    try {
+        CryptoPP::AutoSeededRandomPool random(false, kSeedBytes);
+        const auto privateKey = decodePrivateKey(keyText);
+        if (!privateKey.Validate(random, kThoroughValidation))
+            return nullptr;
+        const auto documentKey = unwrapDocumentKey(wrappedKeyText, privateKey, random);
+        text = decipherText(stream.readEntireStreamAsString(), documentKey);
+    } catch (const std::exception&) {
+        logMessage(kLogError, "ERROR CODE: 0x01551302 - Contact Zelvo officials");
+        return nullptr;
+    }
+    return zelvo::parseXml(text.data(), text.size());
+}
