@@ -4,6 +4,7 @@
 
 #include <xsimd/xsimd.hpp>
 
+#include <cmath>
 #include <cstdint>
 
 namespace zelvo::simd {
@@ -25,6 +26,10 @@ inline Float4 load(const float* source) {
 
 inline void store(float* destination, Float4 value) {
     value.store_unaligned(destination);
+}
+
+inline Float4 fromLanes(float lane0, float lane1, float lane2, float lane3) {
+    return Float4::register_type{lane0, lane1, lane2, lane3};
 }
 
 template <int Index>
@@ -58,6 +63,36 @@ inline void transpose(Float4& row0, Float4& row1, Float4& row2, Float4& row3) {
 inline float sum(Float4 value) {
     const Float4 pairs = value + shuffle<2, 3, 0, 1>(value, value);
     return lane<0>(pairs) + lane<1>(pairs);
+}
+
+/// Correctly rounded on every processor, unlike the `/` operator.
+inline Float4 divide(Float4 a, Float4 b) {
+#if defined(__ARM_NEON)
+    return fromLanes(lane<0>(a) / lane<0>(b), lane<1>(a) / lane<1>(b), lane<2>(a) / lane<2>(b),
+                     lane<3>(a) / lane<3>(b));
+#else
+    return a / b;
+#endif
+}
+
+/// Correctly rounded on every processor, unlike `xsimd::sqrt`.
+inline Float4 squareRoot(Float4 a) {
+#if defined(__ARM_NEON)
+    return fromLanes(std::sqrt(lane<0>(a)), std::sqrt(lane<1>(a)), std::sqrt(lane<2>(a)),
+                     std::sqrt(lane<3>(a)));
+#else
+    return xsimd::sqrt(a);
+#endif
+}
+
+/// output[i] = operation(inputs[i]...), for an operation on Float4. The output may be one of the inputs.
+template <class Operation, class... Inputs>
+void transform(Operation operation, float* output, int count, const Inputs*... inputs) {
+    int i = 0;
+    for (; i + kLanes <= count; i += kLanes)
+        store(output + i, operation(load(inputs + i)...));
+    for (; i < count; ++i)
+        output[i] = lane<0>(operation(Float4(inputs[i])...));
 }
 
 /// The sum of a[i] * b[i].

@@ -1,0 +1,29 @@
+// Turns the description of a parametric filter into second-order sections for biquad_cascade.h.
+// Frequencies are in Hz; one at or above half the sample rate is held just below it.
+#pragma once
+
+#include "zdsp/core/param_address.h"
+#include "zdsp_iir_filter.nanopb.h"
+
+#include <cstdint>
+
+namespace zdsp {
+
+/// The highest order that tunings may ask for, and the sections that it takes.
+inline constexpr int k_max_filter_order = 8;
+inline constexpr int k_max_filter_sections = k_max_filter_order / 2;
+
+} // namespace zdsp
+
+/// Returns the number of sections: order / 2 for the low- and high-pass types, for which the caller
+/// makes room, and one for the others. A disabled filter has none, and so has one with an unknown type
+/// or an unusable value in a field that its type reads. Nothing is written for a rate below 1.
+std::int32_t zdsp_biquad_design(const zdsp_iir_filter_parameters* filter, std::int32_t sample_rate,
+                                float* coefficients);
+
+/// The Butterworth types on their own. An odd order is designed as the even one below it.
+std::int32_t zdsp_butterworth_design(std::int32_t order, std::int32_t highpass, float* coefficients,
+                                     float sample_rate, float cutoff_hz);
+
+/// Sets the field whose number is the id of a plain address; any other address changes nothing.
+void zdsp_iir_filter_set_field(zdsp_iir_filter_parameters* filter, zdsp_param_address address, float value);
