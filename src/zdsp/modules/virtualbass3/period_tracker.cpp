@@ -1,0 +1,93 @@
+#include "zdsp/modules/virtualbass3/period_tracker.h"
+
+#include "zdsp/core/fast_math.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace zdsp::virtualbass3 {
+namespace {
+
+constexpr float k_decay_per_sample = 0.25F;
+constexpr float k_release_octaves_per_period = 2.01978F;
+constexpr float k_least_weight = 1e-9F;
+
+float release_coefficient(float period) {
+    const float octaves = -k_release_octaves_per_period * zdsp_fast_reciprocal(period + 1.0F);
+    return 1.0F - std::bit_cast<float>(zdsp_fast_exp2_bits(octaves));
+}
+
+} // namespace
+
+void period_tracker::process(const float* input, detector_timing& timing, std::int32_t num_frames,
+                             std::int32_t sample_rate) {
+    const float max_age = static_cast<float>(sample_rate) / 4.0F;
+    for (std::int32_t k = 0; k < num_frames; ++k) {
+        const float magnitude = std::abs(input[k]);
+        // The level is that of the sample after the peak; stored tunings depend on this.
+        if (magnitude < previous_ && previous_ > before_previous_)
+            pending_level_ = magnitude;
+        const bool peak_due = pending_level_ > 0.0F && samples_since_peak_ >= k_dead_time;
+        const float estimate = peak_due ? accept_peak(max_age) : 0.0F;
+        half_period_ = std::max(half_period_ - k_decay_per_sample, estimate);
+
+        for (float& age : ages_)
+            age += age < max_age ? 1.0F : 0.0F;
+        before_previous_ = previous_;
+        previous_ = magnitude;
+        samples_since_peak_ = std::min(samples_since_peak_ + 1, k_dead_time);
+
+        timing.period[k] = 2.0F * half_period_;
+        timing.release[k] = release_coefficient(timing.period[k]);
+    }
+}
+
+/// Takes the pending peak into the history and returns the half period that it suggests.
+float period_tracker::accept_peak(float max_age) {
+    const float level = pending_level_;
+    const float estimate = mean_age_of_matching_peaks(level, max_age);
+    remember_peak(level);
+    samples_since_peak_ = 0;
+    pending_level_ = 0.0F;
+
+    // A louder peak may be a new note, which makes the old estimate worth less.
+    if (last_level_ < level)
+        half_period_ *= std::min(last_level_ * zdsp_fast_reciprocal(level), 1.0F);
+    last_level_ = level;
+    return estimate;
+}
+
+/// Going back in time, each peak votes for its age with the part of `level` that it is the first to reach.
+/// Votes grow with the distance, and fade out over the second half of `max_age`.
+float period_tracker::mean_age_of_matching_peaks(float level, float max_age) const {
+    float total_weight = k_least_weight;
+    float weighted_age = 0.0F;
+    float unmatched = level;
+    for (int back = 1; back < k_history; ++back) {
+        const int i = k_history - back;
+        const float shortfall = std::max(level - levels_[i], 0.0F);
+        const float recency = std::min((max_age - ages_[i]) / (0.5F * max_age), 1.0F);
+        const float weight = static_cast<float>(back) * recency * std::max(unmatched - shortfall, 0.0F);
+        total_weight += weight;
+        weighted_age += weight * ages_[i];
+        unmatched = shortfall;
+    }
+    return weighted_age * zdsp_fast_reciprocal(total_weight);
+}
+
+void period_tracker::remember_peak(float level) {
+    std::shift_left(ages_.begin(), ages_.end(), 1);
+    std::shift_left(levels_.begin(), levels_.end(), 1);
+    ages_.back() = 0.0F;
+    levels_.back() = level;
+
+    // Before the latest drop in level, a peak hides the quieter ones that preceded it.
+    int drop = k_history - 2;
+    while (drop >= 0 && levels_[drop] <= levels_[drop + 1])
+        --drop;
+    for (int i = drop - 1; i >= 0; --i)
+        levels_[i] = std::max(levels_[i], levels_[i + 1]);
+}
+
+} // namespace zdsp::virtualbass3

@@ -1,0 +1,64 @@
+#include "zdsp/modules/virtualbass3/resampler.h"
+
+#include "zdsp/modules/virtualbass3/low_rate.h"
+
+namespace zdsp::virtualbass3 {
+namespace {
+
+/// Unity at DC and a zero at half the rate.
+constexpr float k_prefilter[] = {0.443880647F, 0.887761295F, 0.443880647F, -0.619995952F, -0.155526683F};
+
+/// A symmetric filter of `length` taps from its first half, followed by zeros.
+template <std::size_t Size>
+constexpr std::array<float, Size> mirrored(std::size_t length, std::array<float, Size> taps) {
+    for (std::size_t i = 0; i < length / 2; ++i)
+        taps[length - 1 - i] = taps[i];
+    return taps;
+}
+
+constexpr auto k_by_2_taps = mirrored<36>(
+    36, {0.0127930017F, 0.0148818232F, 0.0169772282F, 0.0190604366F, 0.0211124737F, 0.0231143832F,
+         0.0250474419F, 0.0268933773F, 0.0286345724F, 0.0302542765F, 0.0317367949F, 0.0330676734F,
+         0.0342338644F, 0.0352238864F, 0.0360279605F, 0.0366381146F, 0.0370482877F, 0.0372544043F});
+
+constexpr auto k_by_8_taps =
+    mirrored<56>(49, {-0.000834955834F, -0.00161406887F,  -0.00259365281F, -0.00371162221F, -0.0048682387F,
+                      -0.00592794036F,  -0.0067251781F,   -0.00707420195F, -0.00678230869F, -0.0056656762F,
+                      -0.00356653449F,  -0.000370197609F, 0.00397965405F,  0.00946900062F,  0.0160061922F,
+                      0.0234203655F,    0.0314661264F,    0.0398345254F,   0.0481697619F,   0.0560905002F,
+                      0.0632142872F,    0.0691831261F,    0.0736881495F,   0.076491423F,    0.0774429291F});
+
+constexpr zdsp_multirate_stage k_by_2{
+    .factor = 2, .num_taps = k_by_2_taps.size(), .delay = 18, .coefficients = k_by_2_taps.data()};
+constexpr zdsp_multirate_stage k_by_8{
+    .factor = 8, .num_taps = k_by_8_taps.size(), .delay = 24, .coefficients = k_by_8_taps.data()};
+constexpr const zdsp_multirate_stage* k_stages[] = {&k_by_2, &k_by_8};
+
+} // namespace
+
+resampler::resampler(memory_carver& carver, std::int32_t max_frames)
+    : bank_(carve_multirate(carver, {.block_size = max_frames,
+                                     .max_taps = k_by_8.num_taps,
+                                     .num_decimator_channels = 1,
+                                     .num_interpolator_channels = 1,
+                                     .num_stages = std::size(k_stages)})) {
+    if (carver.placing())
+        zdsp_multirate_set_stages(bank_, k_stages);
+}
+
+void resampler::reset() {
+    prefilter_state_ = {};
+    zdsp_multirate_reset(bank_);
+}
+
+void resampler::decimate(float* input, float* low_output, std::int32_t num_frames) {
+    run_biquads(std::array{biquad_channel{k_prefilter, prefilter_state_.data(), input, input}}, 1,
+                num_frames);
+    zdsp_multirate_analyze(bank_, &input, num_frames, &low_output, nullptr);
+}
+
+void resampler::interpolate(const float* low_input, float* output, std::int32_t num_frames) {
+    zdsp_multirate_synthesize(bank_, &low_input, nullptr, num_frames / k_decimation, &output);
+}
+
+} // namespace zdsp::virtualbass3
