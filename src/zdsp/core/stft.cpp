@@ -3,6 +3,7 @@
 #include "support/Simd.h"
 #include "zdsp/core/memory_carver.h"
 #include "zdsp/core/rfft.h"
+#include "zdsp/core/vector_math.h"
 
 #include <algorithm>
 #include <array>
@@ -100,8 +101,7 @@ void analyse(zdsp_stft& self, int channel) {
     const int size = self.config.fft_size;
     float* history = self.history[channel];
     std::copy_n(self.staging[channel], self.hop, std::shift_left(history, history + size, self.hop));
-    for (int k = 0; k < size; k += simd::kLanes)
-        simd::store(self.frame + k, simd::load(history + k) * simd::load(self.window + k));
+    zdsp_vec_mul(history, self.window, self.frame, size);
     zdsp_rfft_forward(self.fft, self.frame, self.spectra[channel], size);
 }
 
