@@ -40,11 +40,23 @@ float lane(Float4 value) {
 /// Picks four of eight lanes: 0 to 3 are those of `a`, 4 to 7 those of `b`.
 template <int I0, int I1, int I2, int I3>
 Float4 shuffle(Float4 a, Float4 b) {
+#if defined(__ARM_NEON)
+    // Whole halves are registers of their own, for which GCC would use slow table look-ups.
+    if constexpr (I0 % 2 == 0 && I1 == I0 + 1 && I2 % 2 == 0 && I3 == I2 + 1) {
+        const float32x2_t halves[] = {vget_low_f32(a), vget_high_f32(a), vget_low_f32(b), vget_high_f32(b)};
+        return vcombine_f32(halves[I0 / 2], halves[I2 / 2]);
+    }
+#endif
     return __builtin_shufflevector(a.data, b.data, I0, I1, I2, I3);
 }
 
 inline Float4 reverse(Float4 value) {
+#if defined(__ARM_NEON)
+    const float32x4_t pairsReversed = vrev64q_f32(value);
+    return vcombine_f32(vget_high_f32(pairsReversed), vget_low_f32(pairsReversed));
+#else
     return shuffle<3, 2, 1, 0>(value, value);
+#endif
 }
 
 /// Exchanges the rows and columns of a 4 x 4 matrix.
