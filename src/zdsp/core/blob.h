@@ -69,8 +69,10 @@ std::optional<Message> decode(blob_view blob,
 /// reading the field as its enum type.
 template <class Enum>
 std::uint32_t enum_number(const Enum& field) {
-    static_assert(std::is_enum_v<Enum>);
-    return std::bit_cast<std::uint32_t>(field);
+    static_assert(std::is_enum_v<Enum> && sizeof(Enum) == sizeof(std::uint32_t));
+    std::uint32_t number = 0;
+    std::memcpy(&number, &field, sizeof(number)); // std::bit_cast would load it as the enum
+    return number;
 }
 
 /// Where get_param puts its answer. The count of bytes written is stored only on success.
