@@ -1,0 +1,121 @@
+/// The base of every effect: a parameter tree that processes audio, with the switches that decide whether it
+/// is active. An effect supplies `declareParams`, `prepareToPlay`, `releaseResources` and `processBlock`.
+/// No locks: the engine lock keeps control calls out of a running block.
+#pragma once
+
+#include "framework/ModuleParameter.h"
+#include "framework/PluginProcessor.h"
+#include "framework/assets/IZelvoPluginProcessorAssets.h"
+#include "zdsp/core/param_address.h"
+
+#include <cstdint>
+#include <vector>
+
+class ZelvoPluginProcessor : public PluginParameters::PluginProcessor {
+public:
+    /// `processor` if it points at a processor, else null.
+    static ZelvoPluginProcessor* validate(ZelvoPluginProcessor* processor);
+
+    IZelvoPluginProcessorAssets* getAssets() const { return assets_; }
+    /// A sorted chain runs its processors by rising key.
+    std::uint32_t getOrderKey() const { return orderKey_; }
+    void setUuid(const juce::Uuid& uuid) { uuid_ = uuid; }
+    const juce::Uuid& getUuid() const { return uuid_; }
+    /// The names of the enclosing groups, nearest first, then the type name; joined by ":".
+    juce::String getQualifiedName() const;
+
+    // The active state.
+
+    /// Enabled both ways and louder than -60 dB, or forced.
+    bool isActive() const;
+
+    void setEnabled(bool enabled) { setSwitch(enabled_, enabled); }
+    bool isEnabled() const { return enabled_; }
+    /// The enable of the whole instance.
+    void setGloballyEnabled(bool enabled) { setSwitch(globallyEnabled_, enabled); }
+    bool isGloballyEnabled() const { return globallyEnabled_; }
+    /// Ignored outside forced mode.
+    void setForcedActive(bool forced) { setSwitch(forced_, forcedMode_ && forced); }
+    bool isForcedActive() const { return forced_; }
+    bool isForcedMode() const { return forcedMode_; }
+    void setVolumeLevel(float levelDb);
+    float getVolumeLevel() const { return volumeLevelDb_; }
+
+    /// Stays set from a change until the effect clears it, as a rule when its crossfade has ended.
+    bool isActiveStateChanged() const { return activeStateChanged_; }
+    void clearActiveStateChanged() { activeStateChanged_ = false; }
+
+    /// `isActive` has flipped through one of the setters above.
+    virtual void activeStateChanged() {}
+    /// Follows every `setVolumeLevel` of -70 dB or more.
+    virtual void volumeLevelChanged() {}
+
+    // What the engine asks.
+
+    virtual int getOutputChannelCount(int inputChannels, int /*engineOutputChannels*/) {
+        return inputChannels;
+    }
+    virtual bool changesChannelCount() const { return false; }
+    virtual bool isUtilityProcessor() const { return false; }
+    virtual int reservedQuery() const { return 0; }
+    /// The effect's presets or filters as the source text of a C enumeration.
+    virtual juce::String getPresetListAsEnum(const juce::String& /*listName*/) { return {}; }
+
+    // What meta-parameter mappings use. See ModuleParameterMap.h.
+
+    /// 0 for a processor that mappings cannot reach.
+    virtual int getModuleId() const { return 0; }
+    virtual const std::vector<ModuleParameter>& getModuleParameters() const;
+    virtual bool applyModuleParameter(const ModuleParameter&, float /*value*/) { return false; }
+    virtual bool setModuleParameter(zdsp_param_address, float /*value*/) { return true; }
+
+    // JUCE's interface.
+
+    void getStateInformation(juce::MemoryBlock& destination) override;
+    /// Ignores anything but the state of a processor of this type.
+    void setStateInformation(const void* data, int size) override;
+    void fillInPluginDescription(juce::PluginDescription& description) const override;
+    const juce::String getParameterText(int index) override { return {getParameter(index), 2}; }
+
+    /// Leaves every channel as it is, where JUCE would clear the outputs beyond the inputs.
+    void processBlockBypassed(juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+
+    const juce::String getInputChannelName(int channel) const override { return juce::String(channel); }
+    const juce::String getOutputChannelName(int channel) const override { return juce::String(channel); }
+    bool isInputChannelStereoPair(int) const override { return true; }
+    bool isOutputChannelStereoPair(int) const override { return true; }
+    bool silenceInProducesSilenceOut() const override { return true; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    int getNumPrograms() override { return 0; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram(int) override {}
+    const juce::String getProgramName(int) override { return {}; }
+    void changeProgramName(int, const juce::String&) override {}
+
+protected:
+    /// `assets` is not owned. `typeName` is what `getName` returns, and the tag of the processor's XML.
+    ZelvoPluginProcessor(IZelvoPluginProcessorAssets* assets, const juce::String& typeName, int orderMajor,
+                         int orderMinor, bool forcedMode = false);
+
+    /// A parameter may be bound to this; its changes then bypass `activeStateChanged`.
+    bool enabled_ = true;
+
+private:
+    std::uint32_t expectedCheckWord() const;
+    void setSwitch(bool& flag, bool value);
+    void reportActiveState(bool wasActive);
+
+    std::uint32_t checkWord_;
+    IZelvoPluginProcessorAssets* assets_;
+    std::uint32_t orderKey_;
+    juce::Uuid uuid_;
+    float volumeLevelDb_ = 0.0f;
+    bool globallyEnabled_ = true;
+    bool forcedMode_;
+    bool forced_ = false;
+    bool activeStateChanged_ = false;
+};
