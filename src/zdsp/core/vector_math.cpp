@@ -51,6 +51,10 @@ void zdsp_vec_div(const float* a, const float* b, float* output, std::int32_t co
     transform([](Float4 x, Float4 y) { return divide(x, y); }, output, count, a, b);
 }
 
+void zdsp_vec_min(const float* a, const float* b, float* output, std::int32_t count) {
+    transform([](Float4 x, Float4 y) { return xsimd::min(x, y); }, output, count, a, b);
+}
+
 void zdsp_vec_scale(const float* input, float factor, float* output, std::int32_t count) {
     transform([factor](Float4 x) { return x * factor; }, output, count, input);
 }

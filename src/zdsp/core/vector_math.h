@@ -11,6 +11,7 @@ void zdsp_vec_add(const float* a, const float* b, float* output, std::int32_t co
 void zdsp_vec_sub(const float* a, const float* b, float* output, std::int32_t count);
 void zdsp_vec_mul(const float* a, const float* b, float* output, std::int32_t count);
 void zdsp_vec_div(const float* a, const float* b, float* output, std::int32_t count);
+void zdsp_vec_min(const float* a, const float* b, float* output, std::int32_t count);
 void zdsp_vec_scale(const float* input, float factor, float* output, std::int32_t count);
 void zdsp_vec_abs(const float* input, float* output, std::int32_t count);
 
