@@ -1,0 +1,55 @@
+#include "engine/BuiltInPlugins.h"
+
+#include "effects/sum_difference/SumDifferenceProcessor.h"
+#include "effects/volume/VolumeCtrlProcessor.h"
+
+namespace zelvo {
+namespace {
+
+/// The arguments follow the asset store. `true` asks a processor to build its parameter index.
+template <class Processor, auto... Arguments>
+std::unique_ptr<ZelvoPluginProcessor> create(IZelvoPluginProcessorAssets* assets) {
+    return std::make_unique<Processor>(assets, Arguments...);
+}
+
+} // namespace
+
+/// A row is: type name, creator, display name, fade flag, reserved flag, most inputs, most outputs.
+/// Every type also has a folder in examples/effects.
+std::vector<PluginRegistryEntry> builtInPlugins() {
+    return {
+        // Chooses between two stereo inputs.
+        // Delays the channels.
+        // A graphic equalizer with presets.
+        // Fades in and out on request.
+        // Loudspeaker and headphone correction.
+        // A matrix of filters from every input to every output.
+        // An equalizer of biquads and a FIR filter.
+        // Loudness and bass enhancement.
+        // Its second generation.
+        // Its limiter alone.
+        // Spatial effects.
+        // Left and right to mid and side, and back.
+        {"SumDifference", create<SumDifferenceProcessor, true>, "SumDifference", 0, 0, 2, 2},
+        // Applies the host's volume.
+        {"VolumeCtrl", create<VolumeCtrlProcessor, true>, "VolumeCtrl", 0, 0, 2, 2},
+
+        // Module eq: a parametric equalizer.
+        // Module Wyndolar: stereo widening.
+        // Module bvlimiter: the Brontavox limiter.
+        // Module safelimiter: the last line of protection.
+        // Module sonvale: loudspeaker correction.
+        // Module sfx: a matrix of filters.
+        // Module lr: swaps left and right.
+        // Module brontaeq: biquads and a FIR filter.
+        // Module bv3: the third generation of Brontavox.
+        // Module noise: a noise generator.
+        // Module virtualbass3: harmonics in place of the bass.
+        // Module xdlimiter: limits the loudspeaker's excursion.
+        // Module peaklimiter: limits peaks.
+        // Module monofader: fades between stereo and mono.
+        // Module agc: automatic gain control.
+    };
+}
+
+} // namespace zelvo

@@ -1,0 +1,15 @@
+/// Moves frames between the host's buffers, in any `ZelvoSampleFormat`, and the engine's float channels.
+/// Starts count frames, and `channels` is always the host's count. Runs on the audio thread.
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/// Fills frames of `target` from the host's input. With `monoTarget`, channel 0 gets the channels' average.
+/// Returns 0, or 1 with nothing converted for an unsupported format or a target that is too small.
+int convertFromSampleFormat(juce::AudioBuffer<float>& target, int format, const void* source, int frames,
+                            int targetStart, int sourceStart, int channels, bool monoTarget);
+
+/// Writes or adds frames of `source` to the host's output. With `monoTarget`, channel 0 feeds every channel.
+/// Returns 0, or 1 with nothing converted for an unsupported format or a source that is too small.
+int convertToSampleFormat(const juce::AudioBuffer<float>& source, int format, void* destination, int frames,
+                          int destinationStart, int sourceStart, int channels, bool monoTarget);

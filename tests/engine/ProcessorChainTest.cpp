@@ -1,0 +1,177 @@
+#include "engine/ProcessorChain.h"
+
+#include "tests/engine/FakeProcessor.h"
+#include "tests/support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace zelvo::test;
+using Buffer = juce::AudioBuffer<float>;
+
+constexpr int kFloats = ZELVO_FORMAT_FLOAT + ZELVO_FORMAT_PLANAR;
+constexpr size_t kBlock = ProcessorChain::kEngineBlockLength;
+
+class ProcessorChainTest : public testing::Test {
+protected:
+    FakeProcessor& add(int orderMajor = 1, bool sorted = false) {
+        auto processor = std::make_unique<FakeProcessor>(nullptr, orderMajor);
+        FakeProcessor& added = *processor;
+        chain.addProcessor(std::move(processor), sorted);
+        return added;
+    }
+
+    void prepare(int inputs, int outputs, int rate = 48000, bool mono = false) {
+        chain.prepare(inputs, outputs, rate, 512, mono, kFloats, kFloats);
+    }
+
+    Channels play(Channels input) {
+        const size_t length = input[0].size();
+        Channels output(chain.getNumOutputChannels(), Signal(length, 9.0f));
+        EXPECT_EQ(process(input, output, length), 0);
+        return output;
+    }
+
+    int process(Channels& input, Channels& output, size_t frames, size_t first = 0) {
+        return chain.process(pointers(input).data(), pointers(output).data(), static_cast<int>(frames), 0, 0,
+                             static_cast<int>(first));
+    }
+
+    ProcessorChain chain{nullptr};
+};
+
+TEST_F(ProcessorChainTest, EmptyChainDelaysByOneBlockWhateverTheHostsBlocks) {
+    prepare(2, 2);
+    Channels input{noise(20000, 1.0, 1), noise(20000, 1.0, 2)};
+    Channels output(2, Signal(20000, 9.0f));
+    std::minstd_rand random(5); // NOLINT(cert-msc51-cpp)
+    for (size_t done = 0; done < 20000;) {
+        const size_t frames = std::min<size_t>(random() % (random() % 2 == 0 ? 8 : 2600), 20000 - done);
+        ASSERT_EQ(process(input, output, frames, done), 0);
+        done += frames;
+    }
+    EXPECT_EQ(output, Channels({delayed(input[0], kBlock), delayed(input[1], kBlock)}));
+}
+
+TEST_F(ProcessorChainTest, HighRatesRunTheProcessorsAtTheBaseRateAndFollowTheirLatency) {
+    FakeProcessor& delay = add();
+    delay.setLatencySamples(100);
+    delay.onBlock = [](Buffer& buffer) {
+        ASSERT_EQ(buffer.getNumSamples(), 1024);
+        float* samples = buffer.getWritePointer(0);
+        std::rotate(samples, samples + 924, samples + 1024);
+    };
+    for (const auto& [factor, converterDelay] : {std::pair{1U, 0U}, {2U, 47U}, {4U, 119U}}) {
+        prepare(1, 1, static_cast<int>(44100 * factor));
+        const Signal output = play({impulse(2 * kBlock * factor)})[0];
+        EXPECT_EQ(peakIndex(output), (kBlock + 100) * factor + converterDelay);
+        EXPECT_GT(peak(output), 0.93);
+        EXPECT_EQ(chain.getLatency(), 1124);
+        EXPECT_EQ(delay.getSampleRate(), 44100);
+    }
+    EXPECT_EQ(delay.prepares, 1) << "rates of one family only reset the processors";
+    EXPECT_EQ(delay.resets, 3);
+}
+
+TEST_F(ProcessorChainTest, RepeatedPrepareKeepsTheStreamAndResetDropsIt) {
+    const FakeProcessor& processor = add();
+    prepare(1, 1);
+    play({impulse(100)});
+    prepare(1, 1);
+    EXPECT_EQ(play({Signal(kBlock)})[0], impulse(kBlock, kBlock - 100));
+    EXPECT_EQ(processor.resets, 1);
+
+    play({noise(1500)});
+    chain.reset();
+    EXPECT_EQ(play({impulse(2 * kBlock)})[0], impulse(2 * kBlock, kBlock));
+}
+
+TEST_F(ProcessorChainTest, NegotiatedChannelsStayWithinTheBuffer) {
+    FakeProcessor& upmix = add();
+    FakeProcessor& downmix = add();
+    upmix.wantedOutputs = 24;
+    downmix.wantedOutputs = 1;
+    prepare(2, 6);
+    EXPECT_EQ(upmix.getTotalNumInputChannels(), 2);
+    EXPECT_EQ(upmix.getTotalNumOutputChannels(), 6);
+    EXPECT_EQ(downmix.getTotalNumInputChannels(), 6);
+    EXPECT_EQ(downmix.getTotalNumOutputChannels(), 1);
+}
+
+TEST_F(ProcessorChainTest, ChannelsWithoutInputStartEveryBlockSilent) {
+    add().onBlock = [](Buffer& buffer) { buffer.addFrom(1, 0, buffer, 0, 0, buffer.getNumSamples()); };
+    prepare(1, 2);
+    EXPECT_EQ(play({impulse(5 * kBlock)})[1], impulse(5 * kBlock, kBlock));
+}
+
+TEST_F(ProcessorChainTest, ABlockThatAProcessorClearedDoesNotHideTheNextOnes) {
+    int blocks = 0;
+    add().onBlock = [&](Buffer& buffer) { ++blocks <= 2 ? buffer.clear() : buffer.applyGain(0.5f); };
+    prepare(1, 1);
+    EXPECT_EQ(play({Signal(4 * kBlock, 1.0f)})[0], delayed(Signal(4 * kBlock, 0.5f), 3 * kBlock));
+}
+
+TEST_F(ProcessorChainTest, MonoTargetRunsTheAverageAndFeedsEveryOutput) {
+    add().onBlock = [](const Buffer& buffer) { EXPECT_EQ(buffer.getNumChannels(), 1); };
+    prepare(4, 2, 48000, true);
+    const Signal silence(2 * kBlock);
+    EXPECT_EQ(play({silence, silence, silence, impulse(2 * kBlock)}),
+              Channels(2, impulse(2 * kBlock, kBlock, 0.25f)));
+}
+
+TEST_F(ProcessorChainTest, AFailedPrepareLeavesItUnprepared) {
+    FakeProcessor& processor = add();
+    prepare(1, 1);
+    processor.onPrepare = [] { throw std::runtime_error("no"); };
+    EXPECT_THROW(prepare(2, 2, 192000), std::runtime_error);
+
+    Channels audio(2, Signal(kBlock, 1.0f));
+    EXPECT_NE(process(audio, audio, kBlock), 0);
+    EXPECT_EQ(audio[0][0], 1.0f);
+
+    processor.onPrepare = [] {};
+    prepare(2, 2, 192000);
+    EXPECT_EQ(processor.prepares, 3);
+}
+
+TEST_F(ProcessorChainTest, AThrowingProcessorCostsOneSilentBlock) {
+    int blocks = 0;
+    add().onBlock = [&](Buffer&) {
+        if (++blocks == 1)
+            throw std::runtime_error("no");
+    };
+    prepare(1, 1);
+    Channels audio{Signal(3 * kBlock, 1.0f)};
+    EXPECT_THROW(process(audio, audio, 3 * kBlock), std::runtime_error);
+    EXPECT_EQ(audio[0], delayed(Signal(3 * kBlock, 1.0f), 2 * kBlock));
+}
+
+TEST_F(ProcessorChainTest, SubnormalsAreFlushedOnlyInsideTheBlock) {
+    volatile float tiny = std::numeric_limits<float>::min();
+    add().onBlock = [&](Buffer&) { EXPECT_EQ(std::bit_cast<int>(tiny / 2), 0); };
+    prepare(1, 1);
+    play({Signal(kBlock)});
+    EXPECT_NE(std::bit_cast<int>(tiny / 2), 0);
+}
+
+TEST_F(ProcessorChainTest, AddedProcessorsAreSortedPreparedAndToldTheControls) {
+    chain.setEnabled(false);
+    chain.setVolume(0.1f);
+    prepare(2, 2);
+    const FakeProcessor& last = add(3, true);
+    const FakeProcessor& first = add(2, true);
+    const FakeProcessor& second = add(2, true);
+    EXPECT_EQ(chain.findProcessorByName("Fake"), &first);
+    EXPECT_EQ(chain.getProcessor(1), &second);
+    EXPECT_EQ(chain.getProcessor(2), &last);
+    EXPECT_EQ(chain.getProcessor(3), nullptr);
+
+    EXPECT_EQ(second.prepares, 1);
+    EXPECT_FALSE(second.isGloballyEnabled());
+    EXPECT_FLOAT_EQ(second.getVolumeLevel(), -20.0f);
+}
+
+} // namespace

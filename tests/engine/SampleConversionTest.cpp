@@ -1,0 +1,222 @@
+#include "engine/SampleConversion.h"
+
+#include "tests/support/Signals.h"
+#include "zelvo/zelvo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+using namespace zelvo::test;
+using Buffer = juce::AudioBuffer<float>;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+/// Host memory in any encoding and either layout, addressed by channel and frame.
+class HostAudio {
+public:
+    HostAudio(int format, int channels, int frames)
+        : encoding_(format % 4096), planar_((format & ZELVO_FORMAT_PLANAR) != 0), channels_(channels),
+          frames_(frames), bytes_(width() * channels * frames) {
+        for (int channel = 0; channel < channels; ++channel)
+            arrays_.push_back(at(channel, 0));
+    }
+
+    void* data() { return planar_ ? static_cast<void*>(arrays_.data()) : bytes_.data(); }
+
+    void set(int channel, int frame, double value) {
+        const auto word = encoding_ == ZELVO_FORMAT_FLOAT ? std::bit_cast<int32_t>(static_cast<float>(value))
+                                                          : static_cast<int32_t>(value);
+        std::memcpy(at(channel, frame), &word, width());
+    }
+
+    double get(int channel, int frame) {
+        int32_t word = 0;
+        std::memcpy(&word, at(channel, frame), width());
+        if (encoding_ == ZELVO_FORMAT_FLOAT)
+            return std::bit_cast<float>(word);
+        const auto unusedBits = 32 - 8 * width();
+        return (word << unusedBits) >> unusedBits;
+    }
+
+private:
+    size_t width() const { return encoding_ == 1 ? 2 : encoding_ == 6 ? 3 : 4; }
+    uint8_t* at(int channel, int frame) {
+        return &bytes_[width() * (planar_ ? channel * frames_ + frame : frame * channels_ + channel)];
+    }
+
+    int encoding_;
+    bool planar_;
+    int channels_;
+    int frames_;
+    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t*> arrays_;
+};
+
+Buffer filled(int channels, int frames, float value) {
+    Buffer buffer(channels, frames);
+    for (int channel = 0; channel < channels; ++channel)
+        std::fill_n(buffer.getWritePointer(channel), frames, value);
+    return buffer;
+}
+
+TEST(SampleConversion, EverySixteenBitValueSurvivesTheRoundTrip) {
+    std::vector<int16_t> values(65536);
+    std::iota(values.begin(), values.end(), int16_t{-32768});
+    std::vector<int16_t> back(values.size());
+    Buffer buffer(2, 32768);
+    ASSERT_EQ(convertFromSampleFormat(buffer, 1, values.data(), 32768, 0, 0, 2, false), 0);
+    ASSERT_EQ(convertToSampleFormat(buffer, 1, back.data(), 32768, 0, 0, 2, false), 0);
+    EXPECT_EQ(back, values);
+    EXPECT_EQ(buffer.getSample(0, 24576), 0.5f);
+}
+
+TEST(SampleConversion, WritesLimitsTiesAndNaNAlikeInVectorsAndTails) {
+    constexpr int kAdd = ZELVO_FORMAT_ADD;
+    const struct {
+        int format;
+        float sample;
+        double expected;
+        double existing = 0;
+    } cases[] = {
+        {1, 1.0f, 32767},
+        {1, -1.0f, -32768},
+        {1, 1.5f, 32767},
+        {1, -0.99999f, -32767},
+        {1, -kInfinity, -32768},
+        {1, kNaN, 0, 7},
+        {2, 1.0f, 2147483520},
+        {2, -1.0f, -2147483520},
+        {3, kInfinity, 2147483520},
+        {3, -3.0f, -2147483520},
+        {2, kNaN, 0, 7},
+        {4, 3.5f, 3.5},
+        {5, 0.99999988f, 8388606},
+        {5, 2.0f, 8388607},
+        {5, -2.0f, -8388607},
+        {5, 0.25f, 2097151},
+        {5, kNaN, 0, 7},
+        {6, 0.5f, 4194304},
+        {6, -0.5f, -4194304},
+        {6, 0.25f, 2097152},
+        {6, kInfinity, 8388607},
+        {6, -1.5f, -8388607},
+        {6, kNaN, 0, 7},
+        {kAdd + 1, 0.5f, 32767, 30000},
+        {kAdd + 1, -0.5f, -32768, -30000},
+        {kAdd + 1, 0.5f, 16380, -4},
+        {kAdd + 2, 1.0f, 2147483647, 1000},
+        {kAdd + 3, -1.0f, -2147483648.0, -1000},
+        {kAdd + 4, 1.0f, 3.0, 2.0},
+        {kAdd + 5, 1.0f, 16777214, 8388607},
+        {kAdd + 6, 0.5f, 8388607, 8000000},
+        {kAdd + 6, -0.5f, -8388608, -8000000},
+    };
+    constexpr int kFrames = 19;
+    for (const auto& [encoding, sample, expected, existing] : cases)
+        for (const int format : {encoding, encoding + ZELVO_FORMAT_PLANAR}) {
+            HostAudio host(format, 2, kFrames);
+            for (int i = 0; i < 2 * kFrames; ++i)
+                host.set(i % 2, i / 2, existing);
+            ASSERT_EQ(convertToSampleFormat(filled(2, kFrames, sample), format, host.data(), kFrames, 0, 0, 2,
+                                            false),
+                      0);
+            for (int i = 0; i < 2 * kFrames; ++i)
+                ASSERT_EQ(host.get(i % 2, i / 2), expected) << "format " << format << ", sample " << sample;
+        }
+}
+
+struct Encoding {
+    int code;
+    double fullScale;
+};
+constexpr Encoding kEncodings[] = {{1, 0x1p15}, {2, 0x1p31}, {3, 0x1p31},
+                                   {4, 1.0},    {5, 0x1p23}, {6, 8388607.0}};
+
+/// Moves noise in and out again with offsets on both sides, over more frames than one tile holds.
+void checkLayout(int format, double fullScale, int channels, bool mono) {
+    SCOPED_TRACE(testing::Message() << "format " << format << ", " << channels << " channels, mono " << mono);
+    constexpr int kFrames = 531;
+    constexpr int kHostStart = 3;
+    constexpr int kEngineStart = 5;
+    constexpr int kLength = kFrames + 8;
+    HostAudio input(format, channels, kLength);
+    const Signal values = noise(static_cast<size_t>(channels) * kLength);
+    for (int i = 0; i < channels * kLength; ++i)
+        input.set(i % channels, i / channels, values[i] * fullScale);
+
+    Buffer engine = filled(mono ? 1 : channels, kLength, 9.0f);
+    HostAudio output(format, channels, kLength);
+    ASSERT_EQ(convertFromSampleFormat(engine, format, input.data(), kFrames, kEngineStart, kHostStart,
+                                      channels, mono),
+              0);
+    ASSERT_EQ(convertToSampleFormat(engine, format, output.data(), kFrames, kHostStart, kEngineStart,
+                                    channels, mono),
+              0);
+
+    double readError = 0;
+    double writeError = 0;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        double average = 0;
+        for (int channel = 0; channel < channels; ++channel)
+            average += input.get(channel, kHostStart + frame) / channels;
+        for (int channel = 0; channel < channels; ++channel) {
+            const double expected = (mono ? average : input.get(channel, kHostStart + frame)) / fullScale;
+            const double read = engine.getSample(mono ? 0 : channel, kEngineStart + frame);
+            readError = std::max(readError, std::abs(read - expected));
+            writeError =
+                std::max(writeError, std::abs(output.get(channel, kHostStart + frame) / fullScale - read));
+        }
+    }
+    EXPECT_LT(readError, mono ? 2e-7 : 6.1e-8);
+    EXPECT_LT(writeError, fullScale == 0x1p15 ? 0x1p-15 : 0x1p-22);
+    for (const int outside : {-1, kFrames}) {
+        EXPECT_EQ(engine.getSample(0, kEngineStart + outside), 9.0f);
+        EXPECT_EQ(output.get(channels - 1, kHostStart + outside), 0.0);
+    }
+}
+
+TEST(SampleConversion, EveryLayoutKeepsChannelsAndFramesInPlace) {
+    for (const auto [code, fullScale] : kEncodings)
+        for (const int format : {code, code + ZELVO_FORMAT_PLANAR})
+            for (const int channels : {1, 2, 6})
+                for (const bool mono : {false, true})
+                    checkLayout(format, fullScale, channels, mono);
+}
+
+TEST(SampleConversion, JuceBuffersAreCopiedAveragedAndAdded) {
+    Buffer host = filled(3, 4, 0.0f);
+    host.setSample(1, 2, 0.75f);
+    Buffer engine = filled(2, 4, 9.0f);
+
+    ASSERT_EQ(convertFromSampleFormat(engine, 1000, &host, 1, 3, 2, 2, false), 0);
+    EXPECT_EQ(engine.getSample(1, 3), 0.75f);
+    ASSERT_EQ(convertFromSampleFormat(engine, 1000, &host, 1, 1, 2, 2, true), 0);
+    EXPECT_EQ(engine.getSample(0, 1), 0.25f) << "all three of the buffer's channels count";
+
+    ASSERT_EQ(convertToSampleFormat(engine, 1000 + ZELVO_FORMAT_ADD, &host, 1, 2, 1, 3, true), 0);
+    EXPECT_EQ(host.getSample(1, 2), 1.0f);
+    EXPECT_EQ(host.getSample(2, 2), 0.25f);
+    ASSERT_EQ(convertToSampleFormat(engine, 1000, &host, 1, 2, 3, 2, false), 0);
+    EXPECT_EQ(host.getSample(1, 2), 0.75f);
+}
+
+TEST(SampleConversion, RefusesUnknownFormatsAndSmallBuffers) {
+    Buffer engine = filled(2, 4, 0.5f);
+    for (const int format : {0, 7, -1, 4096, 4103, 1000 + 4096, 16385}) {
+        EXPECT_EQ(convertFromSampleFormat(engine, format, nullptr, 4, 0, 0, 2, false), 1) << format;
+        EXPECT_EQ(convertToSampleFormat(engine, format, nullptr, 4, 0, 0, 2, false), 1) << format;
+    }
+    EXPECT_EQ(convertFromSampleFormat(engine, 8193, nullptr, 4, 0, 0, 2, false), 1);
+    EXPECT_EQ(convertFromSampleFormat(engine, 1, nullptr, 4, 0, 0, 3, false), 1);
+    EXPECT_EQ(convertToSampleFormat(engine, 1, nullptr, 5, 0, 0, 2, false), 1);
+    EXPECT_EQ(convertFromSampleFormat(engine, 1, nullptr, 4, 0, 0, 0, true), 0);
+    EXPECT_EQ(engine.getSample(0, 0), 0.5f);
+}
+
+} // namespace
