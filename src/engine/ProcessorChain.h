@@ -79,6 +79,19 @@ public:
     void loadMapper(const std::string& bytes);
     bool setMetaParameter(int id, float value);
 
+    /// Adds a processor of a registered type; a null id gets a random one. Failure is logged, then thrown.
+    ZelvoPluginProcessor& createProcessor(const juce::String& type, const juce::Uuid& id, bool sorted);
+    /// Replaces the processors with one for each child of a "Processors" element.
+    void buildFromXml(const juce::XmlElement* processorsElement);
+
+    /// Gives each processor the values of the first child that names it, and the others their defaults. A
+    /// processor's exception is logged and gives false. Slow work is done before the engine lock is taken, so
+    /// call this without the lock, and never while processors are being removed.
+    bool applyPresetXml(const juce::XmlElement* presetElement);
+    /// Appends each processor's state in the form of a preset's children.
+    void writeProcessorsToXml(juce::XmlElement* parent) const;
+    void resetAllToDefaults();
+
 private:
     /// Everything that the processors are prepared for.
     struct Layout {

@@ -9,6 +9,7 @@
 #include "zdsp/core/param_address.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class ZelvoPluginProcessor : public PluginParameters::PluginProcessor {
@@ -60,6 +61,24 @@ public:
     virtual int reservedQuery() const { return 0; }
     /// The effect's presets or filters as the source text of a C enumeration.
     virtual juce::String getPresetListAsEnum(const juce::String& /*listName*/) { return {}; }
+
+    // Taking a preset without holding up the audio.
+
+    /// The preset that is about to be applied, and what the processor was prepared for (a rate of 0:
+    /// nothing).
+    struct PresetPreview {
+        const juce::XmlElement* values; ///< This processor's element; null when it returns to its defaults.
+        double sampleRate;
+        int numInputChannels;
+        int numOutputChannels;
+    };
+    using Handover = std::function<void()>;
+
+    /// The place to parse files and to design and transform filters. It runs outside the engine lock, beside
+    /// blocks and other calls, so it may read only the preview and the asset store. Its result is called
+    /// under the lock just before the values are applied, to hand over what was made, and is deleted outside
+    /// it.
+    virtual Handover preloadPreset(const PresetPreview&) { return {}; }
 
     // What meta-parameter mappings use. See ModuleParameterMap.h.
 
