@@ -100,10 +100,10 @@ inline Float4 squareRoot(Float4 a) {
 /// output[i] = operation(inputs[i]...), for an operation on Float4. The output may be one of the inputs.
 template <class Operation, class... Inputs>
 void transform(Operation operation, float* output, int count, const Inputs*... inputs) {
-    int i = 0;
-    for (; i + kLanes <= count; i += kLanes)
+    const int whole = count - count % kLanes;
+    for (int i = 0; i < whole; i += kLanes)
         store(output + i, operation(load(inputs + i)...));
-    for (; i < count; ++i)
+    for (int i = whole; i < count; ++i)
         output[i] = lane<0>(operation(Float4(inputs[i])...));
 }
 
