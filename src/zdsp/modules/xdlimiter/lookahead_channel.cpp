@@ -43,9 +43,10 @@ float peak_hold::next(float excess) {
     return level;
 }
 
-float peak_shapes::shape::next(std::int32_t length) {
+float peak_shapes::shape::next(std::int32_t total_steps) {
     steps_left = std::max(steps_left - 1, 0);
-    const float progress = std::max(1.0F - static_cast<float>(steps_left) / static_cast<float>(length), 0.0F);
+    const float progress =
+        std::max(1.0F - static_cast<float>(steps_left) / static_cast<float>(total_steps), 0.0F);
     return level * squared(1.0F - squared(progress));
 }
 

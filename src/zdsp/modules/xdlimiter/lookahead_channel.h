@@ -35,7 +35,7 @@ struct peak_shapes {
         std::int32_t steps_left = 0;
         float level = 0.0F;
 
-        float next(std::int32_t length);
+        float next(std::int32_t total_steps);
     };
 
     std::int32_t length = 1;
