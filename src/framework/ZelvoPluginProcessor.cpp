@@ -12,7 +12,7 @@ constexpr float kLowestReportedLevelDb = -70.0f;
 
 ZelvoPluginProcessor::ZelvoPluginProcessor(IZelvoPluginProcessorAssets* assets, const juce::String& typeName,
                                            int orderMajor, int orderMinor, bool forcedMode)
-    : PluginProcessor(typeName), checkWord_(expectedCheckWord()), assets_(assets),
+    : PluginProcessor(typeName), checkWord_(expectedCheckWord()), assets_(assets), typeName_(typeName),
       orderKey_(static_cast<std::uint32_t>(orderMajor) << 16 | static_cast<std::uint32_t>(orderMinor)),
       forcedMode_(forcedMode) {}
 
@@ -29,7 +29,7 @@ juce::String ZelvoPluginProcessor::getQualifiedName() const {
     juce::String name;
     for (const ParamGroup* group = getParent(); group != nullptr; group = group->getParent())
         name << group->getGroupName() << ":";
-    return name + getGroupName();
+    return name + typeName_;
 }
 
 bool ZelvoPluginProcessor::isActive() const {

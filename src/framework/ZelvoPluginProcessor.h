@@ -22,6 +22,9 @@ public:
     std::uint32_t getOrderKey() const { return orderKey_; }
     void setUuid(const juce::Uuid& uuid) { uuid_ = uuid; }
     const juce::Uuid& getUuid() const { return uuid_; }
+    /// A composite effect renames its stages, for the log; `getName` and the XML tag stay as they are.
+    void setTypeName(const juce::String& name) { typeName_ = name; }
+    const juce::String& getTypeName() const { return typeName_; }
     /// The names of the enclosing groups, nearest first, then the type name; joined by ":".
     juce::String getQualifiedName() const;
 
@@ -130,6 +133,7 @@ private:
 
     std::uint32_t checkWord_;
     IZelvoPluginProcessorAssets* assets_;
+    juce::String typeName_;
     std::uint32_t orderKey_;
     juce::Uuid uuid_;
     float volumeLevelDb_ = 0.0f;

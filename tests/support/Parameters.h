@@ -16,6 +16,12 @@ inline void loadXml(PluginParameters::ParamGroup& group, const juce::String& tex
     group.applyLoadedValuesNotifying(true, true, true);
 }
 
+/// The same for an element given as its attributes and its children.
+inline void loadSettings(PluginParameters::ParamGroup& group, const juce::String& attributes,
+                         const juce::String& children = {}) {
+    loadXml(group, "<group " + attributes + ">" + children + "</group>");
+}
+
 inline juce::XmlElement saveXml(PluginParameters::ParamGroup& group,
                                 PluginParameters::XmlMode mode = PluginParameters::XmlMode::state) {
     juce::XmlElement element(group.getXmlName());
