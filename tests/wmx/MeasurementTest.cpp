@@ -95,7 +95,7 @@ TEST(ImpulseResponse, AWindowPlacesThePeakAsFarAsItCan) {
     const struct {
         int responseLength, peak, maxStart, start;
     } cases[] = {
-        {1000, 500, 0, 475}, {1000, 500, 400, 400}, {1000, 10, 0, 0}, {1000, 990, 0, 900}, {60, 50, 0, 0}};
+        {1000, 500, 0, 475}, {1000, 500, 450, 450}, {1000, 10, 0, 0}, {1000, 990, 0, 900}, {60, 50, 0, 0}};
     for (const auto& test : cases) {
         int start = -1;
         const ArrayXf response = impulses(test.responseLength, {{test.peak, -2}});
