@@ -68,7 +68,7 @@ const std::vector<ModuleParameter>& ZelvoPluginProcessor::getModuleParameters() 
 void ZelvoPluginProcessor::getStateInformation(juce::MemoryBlock& destination) {
     juce::XmlElement root(getName());
     writeToXml(&root, false, true, XmlMode::state);
-    copyXmlToBinary(root, destination);
+    destination = zelvo::makeXmlBlob(root);
 }
 
 void ZelvoPluginProcessor::setStateInformation(const void* data, int size) {
