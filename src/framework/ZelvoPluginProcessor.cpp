@@ -33,7 +33,7 @@ juce::String ZelvoPluginProcessor::getQualifiedName() const {
 }
 
 bool ZelvoPluginProcessor::isActive() const {
-    return (globallyEnabled_ && enabled_ && volumeLevelDb_ > kInactiveLevelDb) || forced_;
+    return (globallyEnabled_ && enabled_ && volumeLevelDb_ > kInactiveLevelDb) || (forcedMode_ && forced_);
 }
 
 void ZelvoPluginProcessor::setSwitch(bool& flag, bool value) {

@@ -123,8 +123,9 @@ protected:
     ZelvoPluginProcessor(IZelvoPluginProcessorAssets* assets, const juce::String& typeName, int orderMajor,
                          int orderMinor, bool forcedMode = false);
 
-    /// A parameter may be bound to this; its changes then bypass `activeStateChanged`.
+    /// Parameters may be bound to these; their changes then bypass `activeStateChanged`.
     bool enabled_ = true;
+    bool forced_ = false;
 
 private:
     std::uint32_t expectedCheckWord() const;
@@ -139,6 +140,5 @@ private:
     float volumeLevelDb_ = 0.0f;
     bool globallyEnabled_ = true;
     bool forcedMode_;
-    bool forced_ = false;
     bool activeStateChanged_ = false;
 };
