@@ -2,6 +2,7 @@
 
 #include "effects/sum_difference/SumDifferenceProcessor.h"
 #include "effects/volume/VolumeCtrlProcessor.h"
+#include "modules/safelimiter/SafeLimiterProcessor.h"
 
 namespace zelvo {
 namespace {
@@ -38,6 +39,7 @@ std::vector<PluginRegistryEntry> builtInPlugins() {
         // Module Wyndolar: stereo widening.
         // Module bvlimiter: the Brontavox limiter.
         // Module safelimiter: the last line of protection.
+        {"safelimiter_dsp", create<safelimiter_dspProcessor, true>, "SafeLimiter - DSP", 0, 0, 2, 2},
         // Module sonvale: loudspeaker correction.
         // Module sfx: a matrix of filters.
         // Module lr: swaps left and right.
