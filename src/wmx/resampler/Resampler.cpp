@@ -16,7 +16,7 @@ namespace {
 
 /// Throws std::bad_alloc for more samples than memory could hold.
 size_t sampleCount(double count) {
-    constexpr auto kMost = static_cast<double>(std::numeric_limits<Eigen::Index>::max() / sizeof(double));
+    constexpr auto kMost = static_cast<double>(std::numeric_limits<Eigen::Index>::max()) / sizeof(double);
     if (count >= kMost)
         throw std::bad_alloc();
     return static_cast<size_t>(count);
