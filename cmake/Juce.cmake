@@ -29,6 +29,9 @@ endif()
 target_link_libraries(juce_modules PUBLIC juce_settings PRIVATE deps::zlib Threads::Threads ${CMAKE_DL_LIBS})
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
     target_link_libraries(juce_modules PRIVATE atomic)
+    # With 32-bit offsets, readdir fails on file systems that have 64-bit directory cookies.
+    set_source_files_properties(${ZELVO_JUCE_DIR}/juce_core/juce_core.cpp PROPERTIES
+        COMPILE_DEFINITIONS _FILE_OFFSET_BITS=64)
 endif()
 
 add_library(juce INTERFACE)
