@@ -3,6 +3,7 @@
 #include "effects/sum_difference/SumDifferenceProcessor.h"
 #include "effects/volume/VolumeCtrlProcessor.h"
 #include "modules/safelimiter/SafeLimiterProcessor.h"
+#include "modules/xdlimiter/XdLimiterProcessor.h"
 
 namespace zelvo {
 namespace {
@@ -48,6 +49,7 @@ std::vector<PluginRegistryEntry> builtInPlugins() {
         // Module noise: a noise generator.
         // Module virtualbass3: harmonics in place of the bass.
         // Module xdlimiter: limits the loudspeaker's excursion.
+        {"xdlimiter_dsp", create<xdlimiter_dspProcessor, true>, "XD Limiter - DSP", 0, 0, 2, 2},
         // Module peaklimiter: limits peaks.
         // Module monofader: fades between stereo and mono.
         // Module agc: automatic gain control.
