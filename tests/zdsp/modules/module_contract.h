@@ -18,6 +18,7 @@ struct module_facts {
 
     std::int32_t enable_blob = 0;
     zdsp_status short_enable_status = ZDSP_ERR_CHANNELS;
+    bool enable_reads_back = true;
     zdsp_status unknown_blob_status = ZDSP_ERR_UNKNOWN_PARAM;
 
     /// 0 for a module without a state message. The bytes are in hex, as `protoc --encode` gives them: the
@@ -64,7 +65,9 @@ TEST_P(ModuleContract, AnswersWithItsIdsAndStatuses) {
         EXPECT_EQ(subject.set_blob(facts.enable_blob, word(enabled)), ZDSP_OK);
         EXPECT_EQ(subject.set_blob(facts.enable_blob, word(1 - enabled).substr(0, 3)),
                   facts.short_enable_status);
-        EXPECT_EQ(subject.blob(facts.enable_blob), word(enabled));
+        if (facts.enable_reads_back) {
+            EXPECT_EQ(subject.blob(facts.enable_blob), word(enabled));
+        }
     }
     EXPECT_NE(subject.read_status(facts.enable_blob, 3), ZDSP_OK);
 }

@@ -1,0 +1,38 @@
+// One chain of second-order sections for any number of channels: the coefficients are shared, and each
+// channel has a state of its own. The owner designs the sections in place.
+#pragma once
+
+#include "zdsp/core/biquad_cascade.h"
+#include "zdsp/core/memory_carver.h"
+
+#include <cstdint>
+
+namespace zdsp {
+
+class shared_cascade {
+public:
+    shared_cascade() = default;
+    /// Takes its arrays from the owner's layout, and starts without sections.
+    shared_cascade(memory_carver& carver, std::int32_t max_sections, std::int32_t max_channels);
+
+    /// May be rewritten between blocks; the states carry on.
+    float* section(std::int32_t index) { return coefficients_ + index * k_biquad_coefficients; }
+
+    /// Runs the first `num_sections` from now on, starting from rest.
+    void start(std::int32_t num_sections);
+    void reset();
+
+    /// In place.
+    void process(float* const* channels, std::int32_t num_channels, std::int32_t num_frames);
+    void process_channel(std::int32_t channel, const float* input, float* output, std::int32_t num_frames);
+
+private:
+    biquad_channel arrays_of(std::int32_t channel, const float* input, float* output) const;
+
+    float* coefficients_ = nullptr;
+    float* states_ = nullptr;
+    std::int32_t max_channels_ = 0;
+    std::int32_t num_sections_ = 0;
+};
+
+} // namespace zdsp
