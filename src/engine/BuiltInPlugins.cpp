@@ -2,6 +2,10 @@
 
 #include "effects/sum_difference/SumDifferenceProcessor.h"
 #include "effects/volume/VolumeCtrlProcessor.h"
+#include "modules/agc/AgcProcessor.h"
+#include "modules/brontaeq/BrontaEqModuleProcessor.h"
+#include "modules/eq/EqProcessor.h"
+#include "modules/noise/NoiseProcessor.h"
 #include "modules/safelimiter/SafeLimiterProcessor.h"
 #include "modules/xdlimiter/XdLimiterProcessor.h"
 
@@ -36,7 +40,8 @@ std::vector<PluginRegistryEntry> builtInPlugins() {
         // Applies the host's volume.
         {"VolumeCtrl", create<VolumeCtrlProcessor, true>, "VolumeCtrl", 0, 0, 2, 2},
 
-        // Module eq: a parametric equalizer.
+        // Module eq: a graphic equalizer.
+        {"eq_dsp", create<eq_dspProcessor, true>, "Equalizer - DSP", 0, 0, 2, 2},
         // Module Wyndolar: stereo widening.
         // Module bvlimiter: the Brontavox limiter.
         // Module safelimiter: the last line of protection.
@@ -44,15 +49,18 @@ std::vector<PluginRegistryEntry> builtInPlugins() {
         // Module sonvale: loudspeaker correction.
         // Module sfx: a matrix of filters.
         // Module lr: swaps left and right.
-        // Module brontaeq: biquads and a FIR filter.
+        // Module brontaeq: ten parametric filters.
+        {"brontaeq_dsp", create<brontaeq_dspProcessor, true>, "BrontaEQ - DSP", 0, 0, 2, 2},
         // Module bv3: the third generation of Brontavox.
-        // Module noise: a noise generator.
+        // Module noise: passes audio through.
+        {"noise_dsp", create<noise_dspProcessor, true>, "Noise - DSP", 0, 0, 2, 2},
         // Module virtualbass3: harmonics in place of the bass.
         // Module xdlimiter: limits the loudspeaker's excursion.
         {"xdlimiter_dsp", create<xdlimiter_dspProcessor, true>, "XD Limiter - DSP", 0, 0, 2, 2},
         // Module peaklimiter: limits peaks.
         // Module monofader: fades between stereo and mono.
         // Module agc: automatic gain control.
+        {"agc_dsp", create<agc_dspProcessor, true>, "AGC - DSP", 0, 0, 2, 2},
     };
 }
 
