@@ -2,6 +2,7 @@
 #pragma once
 
 #include "protos/tivel.pb.h"
+#include "support/Base64.h"
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,14 @@ inline std::string encodeMappings(const std::vector<Mapping>& mappings) {
         }
     }
     return message.SerializeAsString();
+}
+
+/// The element of a configuration that holds these mappings.
+inline std::string mappingsXml(const std::vector<Mapping>& mappings) {
+    const std::string bytes = encodeMappings(mappings);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    return "<MetaParameterSettings mappings='" + base64Encode(data, static_cast<unsigned>(bytes.size())) +
+           "'/>";
 }
 
 } // namespace zelvo::test

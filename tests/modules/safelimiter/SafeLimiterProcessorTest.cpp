@@ -1,7 +1,9 @@
 #include "modules/safelimiter/SafeLimiterProcessor.h"
 
 #include "tests/modules/ModuleBlobs.h"
+#include "tests/support/Mappings.h"
 #include "tests/support/Parameters.h"
+#include "tests/support/host/TestHost.h"
 
 #include <zdsp_safelimiter.pb.h>
 
@@ -56,6 +58,28 @@ TEST_F(SafeLimiterProcessor, ExchangesItsStateAsProtobufBytes) {
     EXPECT_EQ(processor.getPackageName(), "zdsp.safelimiter");
     EXPECT_EQ(processor.parseStateMessage(bytes)->DebugString(), "threshold_dB: -20\n");
     EXPECT_EQ(processor.parseStateMessage(damaged), nullptr);
+}
+
+TEST(SafeLimiterEffect, FollowsItsPresetsAndAMetaParameter) {
+    Tuning tuning;
+    tuning.types = {"safelimiter_dsp"};
+    tuning.preset = "<safelimiter_dsp><state MaxAttenuationdB='50'/></safelimiter_dsp>";
+    tuning.otherPresets["Off"] = "<safelimiter_dsp isEnabled='false'/>";
+    tuning.otherXml = mappingsXml({{1, 65547, 2, {{-1.0f, -20.0f}, {1.0f, -10.0f}}}});
+    TestHost host(tuning);
+    host.prepare();
+
+    const Signal tone = sine(48128, 750, 48000, 0.7);
+    const auto settledLevelDb = [&] {
+        for (int second = 0; second < 15; ++second)
+            host.render({tone, tone});
+        return toDb(rms(host.render({tone, tone})[0]));
+    };
+    EXPECT_NEAR(settledLevelDb(), -15.0, 0.1); // A meta parameter starts at 0.
+    ASSERT_EQ(Zelvo_setParameter(host.handle(), 1, -0.5f), ZELVO_OK);
+    EXPECT_NEAR(settledLevelDb(), -17.5, 0.1);
+    host.loadPreset("Off");
+    EXPECT_EQ(host.render({tone, tone})[1], tone);
 }
 
 } // namespace
