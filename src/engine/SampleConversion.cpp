@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 using zelvo::SampleCodec;
 namespace simd = zelvo::simd;
