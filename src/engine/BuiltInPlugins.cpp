@@ -1,5 +1,8 @@
 #include "engine/BuiltInPlugins.h"
 
+#include "effects/ab_switch/AbSwitchProcessor.h"
+#include "effects/delay/DelayProcessor.h"
+#include "effects/fade/FadePluginProcessor.h"
 #include "effects/sum_difference/SumDifferenceProcessor.h"
 #include "effects/volume/VolumeCtrlProcessor.h"
 #include "modules/agc/AgcProcessor.h"
@@ -25,9 +28,12 @@ std::unique_ptr<ZelvoPluginProcessor> create(IZelvoPluginProcessorAssets* assets
 std::vector<PluginRegistryEntry> builtInPlugins() {
     return {
         // Chooses between two stereo inputs.
+        {"abswitch", create<abswitchProcessor, true>, "AB-Switch", 0, 0, 4, 2},
         // Delays the channels.
+        {"Delay", create<DelayProcessor, true>, "Delay", 0, 0, 2, 2},
         // A graphic equalizer with presets.
         // Fades in and out on request.
+        {"FadePlugin", create<FadePluginProcessor, true>, "FadePlugin", 1, 0, 2, 2},
         // Loudspeaker and headphone correction.
         // A matrix of filters from every input to every output.
         // An equalizer of biquads and a FIR filter.
