@@ -78,6 +78,12 @@ private:
     std::uint32_t size_ = 0;
 };
 
+/// The layout of an object that has no parts besides its record.
+template <class Record>
+Record* carve_record(memory_carver& carver) {
+    return carver.take<Record>();
+}
+
 /// The bytes that `layout(carver, args...)` needs.
 template <class Layout, class... Args>
 std::uint32_t measure(Layout&& layout, Args&&... args) {

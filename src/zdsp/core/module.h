@@ -18,6 +18,8 @@ struct zdsp_static_parameters_common {
     std::int32_t num_output_channels;
     /// The longest process call.
     std::int32_t max_frames;
+
+    bool operator==(const zdsp_static_parameters_common&) const = default;
 };
 
 /// One kind of latency, in samples at the prepared rate.

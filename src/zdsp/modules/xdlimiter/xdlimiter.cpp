@@ -2,10 +2,10 @@
 
 #include "zdsp.nanopb.h"
 #include "zdsp/core/module_base.h"
+#include "zdsp/core/validation.h"
 #include "zdsp/modules/xdlimiter/signal_path.h"
 
 #include <algorithm>
-#include <cmath>
 #include <span>
 
 namespace zdsp::xdlimiter {
@@ -33,15 +33,6 @@ constexpr zdsp_xdlimiter_channel_state k_default_channel{
                                .order = 1,
                                .enabled = true},
     }};
-
-bool all_finite(std::initializer_list<float> values) {
-    return std::ranges::all_of(values, [](float value) { return std::isfinite(value); });
-}
-
-bool is_valid_filter(const zdsp_iir_filter_parameters& filter) {
-    return all_finite({filter.fchz, filter.gaindb, filter.q}) &&
-           (!filter.enabled || (filter.order >= 0 && filter.order <= k_max_filter_order));
-}
 
 bool is_valid_channel(const zdsp_xdlimiter_channel_state& settings) {
     return is_valid_filter(settings.excursion_model.shelving_approximation) &&
