@@ -7,6 +7,7 @@
 #include "effects/volume/VolumeCtrlProcessor.h"
 #include "modules/agc/AgcProcessor.h"
 #include "modules/brontaeq/BrontaEqModuleProcessor.h"
+#include "modules/bv3/Bv3Processor.h"
 #include "modules/eq/EqProcessor.h"
 #include "modules/noise/NoiseProcessor.h"
 #include "modules/safelimiter/SafeLimiterProcessor.h"
@@ -58,6 +59,7 @@ std::vector<PluginRegistryEntry> builtInPlugins() {
         // Module brontaeq: ten parametric filters.
         {"brontaeq_dsp", create<brontaeq_dspProcessor, true>, "BrontaEQ - DSP", 0, 0, 2, 2},
         // Module bv3: the third generation of Brontavox.
+        {"bv3_dsp", create<bv3_dspProcessor, true>, "Brontavox3 - DSP", 0, 0, 2, 2},
         // Module noise: passes audio through.
         {"noise_dsp", create<noise_dspProcessor, true>, "Noise - DSP", 0, 0, 2, 2},
         // Module virtualbass3: harmonics in place of the bass.

@@ -16,9 +16,8 @@ public:
 
     bool applyState(const std::string& bytes) override {
         const auto record = decode<Record>(Bytes(bytes));
-        if (!record)
+        if (!record || !adoptState(*record))
             return false;
-        adoptState(*record);
         // Nothing is staged, so this only tells the host and ends in the usual push.
         this->applyLoadedValuesNotifying(true, true, true);
         return true;
@@ -34,8 +33,11 @@ protected:
                         const google::protobuf::Message& prototype)
         : StateProcessor<Record>(assets, binding, errors), prototype_(prototype) {}
 
-    /// Takes what `applyState` has decoded into `state_`.
-    virtual void adoptState(const Record& decoded) { this->state_ = decoded; }
+    /// Takes what `applyState` has decoded into `state_`. False refuses it, with nothing changed.
+    virtual bool adoptState(const Record& decoded) {
+        this->state_ = decoded;
+        return true;
+    }
 
 private:
     const google::protobuf::Message& prototype_;

@@ -71,10 +71,11 @@ void brontaeq_dspProcessor::pushFilter(int index) {
     pushRecord(single);
 }
 
-void brontaeq_dspProcessor::adoptState(const zdsp_brontaeq_state& decoded) {
+bool brontaeq_dspProcessor::adoptState(const zdsp_brontaeq_state& decoded) {
     for (int index = 0; hasFilter(index); ++index)
         state_.peq_filter[index].filter.enabled = false;
     for (const zdsp_brontaeq_peq& entry : std::span(decoded.peq_filter, decoded.peq_filter_count))
         if (hasFilter(entry.index))
             state_.peq_filter[entry.index].filter = entry.filter;
+    return true;
 }

@@ -18,7 +18,7 @@ public:
 
 private:
     /// Places each entry by its index, and disables the filters that none names.
-    void adoptState(const zdsp_brontaeq_state& decoded) override;
+    bool adoptState(const zdsp_brontaeq_state& decoded) override;
     void pushFilter(int index);
 
     bool hasFilter(int index) const { return index >= 0 && index < state_.peq_filter_count; }

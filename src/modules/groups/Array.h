@@ -4,8 +4,8 @@
 #pragma once
 
 #include "modules/base/RecordGroup.h"
+#include "modules/groups/EntryIndexes.h"
 
-#include <bitset>
 #include <deque>
 #include <stdexcept>
 
@@ -18,18 +18,10 @@ public:
     /// presence flags. Throws `std::logic_error` for an index that is out of range or used twice.
     template <class Entry, size_t kCapacity, class Count>
     Array(const juce::String& name, Entry (&entries)[kCapacity], Count& count) : ForwardingGroup(name) {
-        std::bitset<kCapacity> used;
-        for (size_t position = 0; position < kCapacity; ++position) {
-            Entry& entry = entries[position];
-            if (position >= static_cast<size_t>(count))
-                for (entry.index = 0; used[entry.index];)
-                    ++entry.index;
-            if (static_cast<size_t>(entry.index) >= kCapacity || used[entry.index])
-                throw std::logic_error("protobuf index already in use");
-            used.set(entry.index);
+        if (!completeIndexes(entries, count, &Entry::index))
+            throw std::logic_error(kIndexInUse);
+        for (Entry& entry : entries)
             elements_.emplace_back("Filter", entry.filter);
-        }
-        count = kCapacity;
     }
 
     void declareParams() override {

@@ -15,8 +15,8 @@ float blend_with_dry(float gain, float dry_wet) {
 
 } // namespace
 
-void zdsp_bv3_apply_common_gain(float gain_db, float* band_gain, float* band_energy, std::int32_t num_channels,
-                                std::int32_t num_bands) {
+void zdsp_bv3_apply_common_gain(float gain_db, float* band_gain, float* band_energy,
+                                std::int32_t num_channels, std::int32_t num_bands) {
     const float gain = zdsp_db_to_gain(gain_db);
     zdsp_vec_scale(band_gain, gain, band_gain, num_bands);
     zdsp_vec_scale(band_energy, gain * gain, band_energy, num_channels * num_bands);

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 // The energies follow the gains, so that each stage measures what the one before has left.
-void zdsp_bv3_apply_common_gain(float gain_db, float* band_gain, float* band_energy, std::int32_t num_channels,
-                                std::int32_t num_bands);
+void zdsp_bv3_apply_common_gain(float gain_db, float* band_gain, float* band_energy,
+                                std::int32_t num_channels, std::int32_t num_bands);
 void zdsp_bv3_apply_band_gains(const float* gains_db, float* band_gain, float* band_energy,
                                std::int32_t num_channels, std::int32_t num_bands);
 

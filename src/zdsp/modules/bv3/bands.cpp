@@ -24,8 +24,8 @@ float between_neighbours(const band_limits& limits, std::size_t index) {
 
 bool keeps_octaves(const band_limits& limits) {
     return limits.front() >= 2.0F * k_below_lowest_limit_hz && limits.back() <= 0.5F * k_top_hz &&
-           std::ranges::adjacent_find(limits, [](float lower, float upper) { return upper < 2.0F * lower; }) ==
-               limits.end();
+           std::ranges::adjacent_find(
+               limits, [](float lower, float upper) { return upper < 2.0F * lower; }) == limits.end();
 }
 
 /// By the number of bins, which is one more than the steps between them: stored tunings depend on this.

@@ -11,10 +11,11 @@ constexpr double k_top_hz = 135.0;
 constexpr double k_kaiser_beta = 1.51;
 
 constexpr std::array<float, k_decimation_taps> k_decimation_coefficients{
-    0.0F,         0.00013242793F, 0.00074138539F, 0.0021065918F, 0.0048455247F, 0.0094875721F,  0.016537108F,
-    0.026222471F, 0.038383551F,   0.052364390F,   0.067028187F,  0.080880590F,  0.092301413F,   0.099833488F,
-    0.10246493F,  0.099833488F,   0.092301413F,   0.080880590F,  0.067028187F,  0.052364390F,   0.038383551F,
-    0.026222471F, 0.016537108F,   0.0094875721F,  0.0048455247F, 0.0021065918F, 0.00074138539F, 0.00013242793F};
+    0.0F,          0.00013242793F, 0.00074138539F, 0.0021065918F, 0.0048455247F, 0.0094875721F,
+    0.016537108F,  0.026222471F,   0.038383551F,   0.052364390F,  0.067028187F,  0.080880590F,
+    0.092301413F,  0.099833488F,   0.10246493F,    0.099833488F,  0.092301413F,  0.080880590F,
+    0.067028187F,  0.052364390F,   0.038383551F,   0.026222471F,  0.016537108F,  0.0094875721F,
+    0.0048455247F, 0.0021065918F,  0.00074138539F, 0.00013242793F};
 
 /// The modified Bessel function I0 by its series, exact in double for arguments up to the window's beta.
 double bessel_i0(double x) {
@@ -45,7 +46,8 @@ bass_band_taps band_pass(double low_hz, double high_hz, std::int32_t sample_rate
     for (int time = 0; time <= k_bass_band_latency; ++time) {
         const double ideal = ideal_lowpass(high_hz / low_rate, time) - ideal_lowpass(low_hz / low_rate, time);
         const double window = kaiser_window(static_cast<double>(time) / k_bass_band_latency);
-        taps[k_bass_band_latency - time] = taps[k_bass_band_latency + time] = static_cast<float>(ideal * window);
+        taps[k_bass_band_latency - time] = taps[k_bass_band_latency + time] =
+            static_cast<float>(ideal * window);
     }
     return taps;
 }

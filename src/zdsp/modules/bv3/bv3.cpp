@@ -61,8 +61,9 @@ struct bv3_module : module_base<bv3_module> {
         {}};
 
     zdsp_status prepare(const stream_format& format) {
-        if (!format.is_symmetric() || format.num_inputs < 1 || format.num_inputs > signal_path::k_max_channels ||
-            format.num_frames < 1 || format.num_frames > signal_path::k_max_block || format.sample_rate < 1)
+        if (!format.is_symmetric() || format.num_inputs < 1 ||
+            format.num_inputs > signal_path::k_max_channels || format.num_frames < 1 ||
+            format.num_frames > signal_path::k_max_block || format.sample_rate < 1)
             return ZDSP_ERR_CHANNELS;
         path.prepare(format.num_inputs, format.sample_rate, format.num_frames);
         return ZDSP_OK;

@@ -64,7 +64,8 @@ constexpr bool is_compressor_param(std::int32_t id) {
 
 constexpr std::int32_t zdsp_bv3_param_band_index(std::int32_t id) {
     using namespace zdsp::bv3;
-    return is_compressor_param(id) ? (id - k_first_compressor_param) / k_fields_per_compressor : k_no_compressor;
+    return is_compressor_param(id) ? (id - k_first_compressor_param) / k_fields_per_compressor
+                                   : k_no_compressor;
 }
 
 constexpr std::int32_t zdsp_bv3_param_field(std::int32_t id) {

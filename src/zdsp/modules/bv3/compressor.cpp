@@ -13,8 +13,8 @@ using settings_record = zdsp_bvfd_compressor_parameters;
 
 /// By the schema's field numbers, from 1.
 constexpr float settings_record::*k_float_fields[] = {
-    &settings_record::threshold_db, &settings_record::knee_width_db, &settings_record::max_attenuation_db,
-    &settings_record::makeup_db,    &settings_record::hold_time_ms,  &settings_record::attack1_ms,
+    &settings_record::threshold_db,   &settings_record::knee_width_db, &settings_record::max_attenuation_db,
+    &settings_record::makeup_db,      &settings_record::hold_time_ms,  &settings_record::attack1_ms,
     &settings_record::gain_smooth_ms, &settings_record::ratio};
 
 // The release network: each capacitor drains through a resistor of its own.
@@ -40,7 +40,8 @@ void derive(zdsp_bvfd_compressor& self) {
     self.slow = capacitor_of(k_slow_farads, charge_ohms, slow_drain_ohms, self.rate);
     self.mix = 1.0F + charge_ohms / (k_fast_drain_ohms + slow_drain_ohms);
     self.smooth_coef = one_pole_step(self.rate, settings.gain_smooth_ms);
-    self.hold_samples = zdsp::truncate_to<std::int32_t>(std::round(settings.hold_time_ms / 1000.0F * self.rate));
+    self.hold_samples =
+        zdsp::truncate_to<std::int32_t>(std::round(settings.hold_time_ms / 1000.0F * self.rate));
     self.curve = {1.0F - 1.0F / effective_ratio(settings.ratio), settings.knee_width_db};
 }
 
@@ -93,7 +94,8 @@ void zdsp_bvfd_compressor_reset(zdsp_bvfd_compressor* compressor) {
     compressor->state = {};
 }
 
-void zdsp_bvfd_compressor_set_parameters(zdsp_bvfd_compressor* compressor, const settings_record* parameters) {
+void zdsp_bvfd_compressor_set_parameters(zdsp_bvfd_compressor* compressor,
+                                         const settings_record* parameters) {
     if (parameters == nullptr)
         return;
     if (parameters->enabled && !compressor->settings.enabled)
@@ -102,7 +104,8 @@ void zdsp_bvfd_compressor_set_parameters(zdsp_bvfd_compressor* compressor, const
     derive(*compressor);
 }
 
-void zdsp_bvfd_compressor_get_parameters(settings_record* parameters, const zdsp_bvfd_compressor* compressor) {
+void zdsp_bvfd_compressor_get_parameters(settings_record* parameters,
+                                         const zdsp_bvfd_compressor* compressor) {
     *parameters = compressor->settings;
 }
 
@@ -137,7 +140,8 @@ float zdsp_bvfd_compressor_smooth(zdsp_bvfd_compressor* compressor, float reduct
 }
 
 float zdsp_bvfd_compressor_process(zdsp_bvfd_compressor* compressor, float level_db) {
-    return zdsp_bvfd_compressor_smooth(compressor, zdsp_bvfd_compressor_static_reduction(compressor, level_db));
+    return zdsp_bvfd_compressor_smooth(compressor,
+                                       zdsp_bvfd_compressor_static_reduction(compressor, level_db));
 }
 
 void zdsp_bvfd_compressor_curve(const settings_record* parameters, float* levels_db, std::int32_t count) {

@@ -24,8 +24,9 @@ void derive(zdsp_bvfd_expander& self) {
         return;
     settings_record& settings = self.settings;
     settings.attack_ms = std::max(k_shortest_attack_ms, settings.attack_ms);
-    const float release_db_per_s =
-        settings.release_ms > 0.0F ? k_db_per_release_time / (settings.release_ms / 1000.0F) : k_instant_db_per_s;
+    const float release_db_per_s = settings.release_ms > 0.0F
+                                       ? k_db_per_release_time / (settings.release_ms / 1000.0F)
+                                       : k_instant_db_per_s;
     self.release_step = release_db_per_s / self.rate;
     self.attack_coef = one_pole_step(self.rate, settings.attack_ms);
     self.curve = {effective_ratio(settings.ratio) - 1.0F, settings.knee_width_db};
@@ -70,7 +71,8 @@ void zdsp_bvfd_expander_get_parameters(settings_record* parameters, const zdsp_b
     *parameters = expander->settings;
 }
 
-void zdsp_bvfd_expander_set_float_param(zdsp_bvfd_expander* expander, zdsp_param_address address, float value) {
+void zdsp_bvfd_expander_set_float_param(zdsp_bvfd_expander* expander, zdsp_param_address address,
+                                        float value) {
     settings_record settings = expander->settings;
     const std::uint32_t field = zdsp_param_address_id(address);
     if (field >= 1 && field <= std::size(k_float_fields))
@@ -85,9 +87,10 @@ float zdsp_bvfd_expander_process(zdsp_bvfd_expander* expander, float level_db) {
     if (!settings.enabled)
         return 0.0F;
     const float shortfall_db = settings.threshold_db - level_db;
-    expander->release_track = shortfall_db >= 0.0F ? std::max(k_open_db - expander->curve(shortfall_db),
-                                                              expander->release_track - expander->release_step)
-                                                   : k_open_db;
+    expander->release_track = shortfall_db >= 0.0F
+                                  ? std::max(k_open_db - expander->curve(shortfall_db),
+                                             expander->release_track - expander->release_step)
+                                  : k_open_db;
     expander->gain_state += expander->attack_coef * (expander->release_track - expander->gain_state);
     return -std::min(k_open_db - expander->gain_state, settings.max_attenuation_db);
 }

@@ -42,7 +42,8 @@ void zdsp_bvfd_expander_set_parameters(zdsp_bvfd_expander* expander,
 void zdsp_bvfd_expander_get_parameters(zdsp_bvfd_expander_parameters* parameters,
                                        const zdsp_bvfd_expander* expander);
 /// The id of the address is the schema's field number.
-void zdsp_bvfd_expander_set_float_param(zdsp_bvfd_expander* expander, zdsp_param_address address, float value);
+void zdsp_bvfd_expander_set_float_param(zdsp_bvfd_expander* expander, zdsp_param_address address,
+                                        float value);
 
 /// Advances one frame and returns the gain; 0 while the expander is disabled.
 float zdsp_bvfd_expander_process(zdsp_bvfd_expander* expander, float level_db);

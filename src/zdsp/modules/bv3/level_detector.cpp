@@ -74,7 +74,8 @@ void level_detector::process(const float* input, float* levels, std::int32_t cou
             peak = power;
 
         if (peak >= envelope) {
-            direct = release_coef_ * (direct + release_tau_ * stored) + (1.0F - attack_coef_) * (peak - envelope);
+            direct =
+                release_coef_ * (direct + release_tau_ * stored) + (1.0F - attack_coef_) * (peak - envelope);
             stored = 0.0F;
         } else {
             direct = release_.direct_from_direct * direct + release_.direct_from_stored * stored;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <span>
 
-zdsp_lookup_table* zdsp::bv3::carve_lookup_table(memory_carver& carver, const zdsp_lookup_table_config& config) {
+zdsp_lookup_table* zdsp::bv3::carve_lookup_table(memory_carver& carver,
+                                                 const zdsp_lookup_table_config& config) {
     auto* table = carver.take<zdsp_lookup_table>();
     auto* values = carver.take<float>(config.n);
     if (carver.placing())

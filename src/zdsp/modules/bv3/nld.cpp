@@ -53,7 +53,8 @@ zdsp_nld* zdsp::bv3::carve_nld(memory_carver& carver, const nld_design& design) 
     auto* lookahead = carve_delay(carver, zdsp_nld::k_max_lookahead_samples);
     auto* harmonic_curve = carve_shaper_curve(carver, zdsp_nld_harmonic_polynomial, nld);
     auto* clip_curve = carve_shaper_curve(carver, nullptr, nullptr);
-    auto* highpass = carve_single_filter(carver, butterworth_highpass(design.highpass_hz, design.highpass_order));
+    auto* highpass =
+        carve_single_filter(carver, butterworth_highpass(design.highpass_hz, design.highpass_order));
     if (carver.placing()) {
         *nld = {.ballistics = design.ballistics,
                 .hold_ms = design.hold_ms,
@@ -70,9 +71,11 @@ std::uint32_t zdsp_nld_get_memory_size() {
     return zdsp::measure(zdsp::bv3::carve_nld, zdsp::bv3::nld_design{});
 }
 
-void zdsp_nld_init(zdsp_nld** handle, float hp_fc_hz, std::int32_t hp_order, float attack_ms, float release_ms,
-                   float hold_ms, float ls_rel_shape, float lookahead_ms, std::int8_t** running) {
-    const zdsp::bv3::nld_design design{hp_fc_hz, hp_order, {attack_ms, release_ms, ls_rel_shape}, hold_ms, lookahead_ms};
+void zdsp_nld_init(zdsp_nld** handle, float hp_fc_hz, std::int32_t hp_order, float attack_ms,
+                   float release_ms, float hold_ms, float ls_rel_shape, float lookahead_ms,
+                   std::int8_t** running) {
+    const zdsp::bv3::nld_design design{
+        hp_fc_hz, hp_order, {attack_ms, release_ms, ls_rel_shape}, hold_ms, lookahead_ms};
     *handle = zdsp::place(running, zdsp::bv3::carve_nld, design);
 }
 

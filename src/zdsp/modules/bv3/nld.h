@@ -62,8 +62,9 @@ zdsp_nld* carve_nld(memory_carver& carver, const nld_design& design);
 } // namespace zdsp::bv3
 
 std::uint32_t zdsp_nld_get_memory_size();
-void zdsp_nld_init(zdsp_nld** handle, float hp_fc_hz, std::int32_t hp_order, float attack_ms, float release_ms,
-                   float hold_ms, float ls_rel_shape, float lookahead_ms, std::int8_t** running);
+void zdsp_nld_init(zdsp_nld** handle, float hp_fc_hz, std::int32_t hp_order, float attack_ms,
+                   float release_ms, float hold_ms, float ls_rel_shape, float lookahead_ms,
+                   std::int8_t** running);
 void zdsp_nld_prepare(zdsp_nld* nld, std::int32_t sample_rate);
 void zdsp_nld_reset(zdsp_nld* nld);
 

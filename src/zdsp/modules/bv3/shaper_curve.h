@@ -29,7 +29,8 @@ struct zdsp_shaper_curve {
 namespace zdsp::bv3 {
 
 /// A curve built with the default settings, as a part of its owner's layout.
-zdsp_shaper_curve* carve_shaper_curve(memory_carver& carver, zdsp_shaper_curve_callback callback, void* context);
+zdsp_shaper_curve* carve_shaper_curve(memory_carver& carver, zdsp_shaper_curve_callback callback,
+                                      void* context);
 
 } // namespace zdsp::bv3
 

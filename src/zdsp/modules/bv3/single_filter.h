@@ -6,11 +6,17 @@
 namespace zdsp::bv3 {
 
 constexpr zdsp_iir_filter_parameters butterworth_highpass(float cutoff_hz, std::int32_t order) {
-    return {.type = zdsp_iir_filter_parameters_dtype_butterworth_highpass, .fchz = cutoff_hz, .order = order, .enabled = true};
+    return {.type = zdsp_iir_filter_parameters_dtype_butterworth_highpass,
+            .fchz = cutoff_hz,
+            .order = order,
+            .enabled = true};
 }
 
 constexpr zdsp_iir_filter_parameters butterworth_lowpass(float cutoff_hz, std::int32_t order) {
-    return {.type = zdsp_iir_filter_parameters_dtype_butterworth_lowpass, .fchz = cutoff_hz, .order = order, .enabled = true};
+    return {.type = zdsp_iir_filter_parameters_dtype_butterworth_lowpass,
+            .fchz = cutoff_hz,
+            .order = order,
+            .enabled = true};
 }
 
 inline zdsp_iir_bank* carve_single_filter(memory_carver& carver, const zdsp_iir_filter_parameters& filter) {

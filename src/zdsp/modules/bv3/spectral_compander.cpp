@@ -50,7 +50,8 @@ bool spectral_compander::set_parameters(const zdsp_bvfd_parameters& parameters) 
         companders_[k_pre].set_parameters(parameters.pre_compander);
     if (parameters.has_post_compander)
         companders_[k_post].set_parameters(parameters.post_compander);
-    for (const auto& band : std::span(parameters.multi_band_compander, parameters.multi_band_compander_count)) {
+    for (const auto& band :
+         std::span(parameters.multi_band_compander, parameters.multi_band_compander_count)) {
         if (band.band_index < 0 || band.band_index >= k_num_bands)
             continue;
         if (band.has_compander)
@@ -115,9 +116,11 @@ void spectral_compander::process(zdsp_complex* const* spectra, std::int32_t num_
     zdsp_probe_emit_complex_channels(probe_, k_probe_input_spectra, spectra, num_channels_, num_bins);
     measure_bands(spectra);
     band_gain_.fill(1.0F);
-    run_full_band_stage(companders_[k_pre], {k_probe_pre_level, k_probe_pre_compressor, k_probe_pre_expander});
+    run_full_band_stage(companders_[k_pre],
+                        {k_probe_pre_level, k_probe_pre_compressor, k_probe_pre_expander});
     run_band_stage();
-    run_full_band_stage(companders_[k_post], {k_probe_post_level, k_probe_post_compressor, k_probe_post_expander});
+    run_full_band_stage(companders_[k_post],
+                        {k_probe_post_level, k_probe_post_compressor, k_probe_post_expander});
     apply_gains(spectra);
     zdsp_probe_emit_complex_channels(probe_, k_probe_output_spectra, spectra, num_channels_, num_bins);
 }
@@ -137,26 +140,30 @@ void spectral_compander::run_full_band_stage(compander& stage, const stage_probe
     const float level_db = zdsp_power_to_db(power);
     zdsp_probe_emit_scalar(probe_, probes.level, level_db);
 
-    const float compressor_db = compressors_enabled_ ? zdsp_bvfd_compressor_process(&stage.compressor, level_db) : 0.0F;
-    const float expander_db = expanders_enabled_ ? zdsp_bvfd_expander_process(&stage.expander, level_db) : 0.0F;
+    const float compressor_db =
+        compressors_enabled_ ? zdsp_bvfd_compressor_process(&stage.compressor, level_db) : 0.0F;
+    const float expander_db =
+        expanders_enabled_ ? zdsp_bvfd_expander_process(&stage.expander, level_db) : 0.0F;
     zdsp_probe_emit_scalar(probe_, probes.compressor_gain, compressor_db);
     zdsp_probe_emit_scalar(probe_, probes.expander_gain, expander_db);
-    zdsp_bv3_apply_common_gain(compressor_db + expander_db, band_gain_.data(), band_energy_.data(), num_channels_,
-                               k_num_bands);
+    zdsp_bv3_apply_common_gain(compressor_db + expander_db, band_gain_.data(), band_energy_.data(),
+                               num_channels_, k_num_bands);
 }
 
 void spectral_compander::run_band_stage() {
     const per_band<float> levels_db = band_levels_db();
     zdsp_probe_emit_mono(probe_, k_probe_band_levels, levels_db.data(), k_num_bands);
 
-    const per_band<float> compressor_db = compressors_enabled_ ? compress_bands(levels_db) : per_band<float>{};
+    const per_band<float> compressor_db =
+        compressors_enabled_ ? compress_bands(levels_db) : per_band<float>{};
     const per_band<float> expander_db = expanders_enabled_ ? expand_bands(levels_db) : per_band<float>{};
     zdsp_probe_emit_mono(probe_, k_probe_band_compressors, compressor_db.data(), k_num_bands);
     zdsp_probe_emit_mono(probe_, k_probe_band_expanders, expander_db.data(), k_num_bands);
 
     per_band<float> gains_db;
     zdsp_vec_add(compressor_db.data(), expander_db.data(), gains_db.data(), k_num_bands);
-    zdsp_bv3_apply_band_gains(gains_db.data(), band_gain_.data(), band_energy_.data(), num_channels_, k_num_bands);
+    zdsp_bv3_apply_band_gains(gains_db.data(), band_gain_.data(), band_energy_.data(), num_channels_,
+                              k_num_bands);
 }
 
 per_band<float> spectral_compander::band_levels_db() const {
@@ -191,7 +198,8 @@ per_band<float> spectral_compander::expand_bands(const per_band<float>& levels_d
 void spectral_compander::apply_gains(zdsp_complex* const* spectra) const {
     for (std::int32_t b = 0; b < k_num_bands; ++b) {
         const band_layout& band = bands_[b];
-        zdsp_bv3_apply_band_gain(spectra, num_channels_, band.flat_from, band.flat_to, band_gain_[b], dry_wet_);
+        zdsp_bv3_apply_band_gain(spectra, num_channels_, band.flat_from, band.flat_to, band_gain_[b],
+                                 dry_wet_);
         if (b + 1 < k_num_bands)
             zdsp_bv3_apply_transition(spectra, num_channels_, band.flat_to, band.transition_to, band_gain_[b],
                                       band_gain_[b + 1], dry_wet_);

@@ -38,7 +38,9 @@ public:
     /// Switching on resets all seven.
     void enable_compressors(bool enabled);
     void enable_expanders(bool enabled);
-    zdsp_bvfd_compressor* compressor(std::int32_t compander_index) { return &companders_[compander_index].compressor; }
+    zdsp_bvfd_compressor* compressor(std::int32_t compander_index) {
+        return &companders_[compander_index].compressor;
+    }
 
     void process(zdsp_complex* const* spectra, std::int32_t num_bins);
 

@@ -111,8 +111,8 @@ void zdsp_virtualbass_init(zdsp_virtualbass** handle, std::int8_t** running) {
     *handle = zdsp::place(running, carve_virtualbass);
 }
 
-std::int32_t zdsp_virtualbass_prepare(zdsp_virtualbass* section, std::int32_t channels, std::int32_t sample_rate,
-                                      std::int32_t /*frames*/) {
+std::int32_t zdsp_virtualbass_prepare(zdsp_virtualbass* section, std::int32_t channels,
+                                      std::int32_t sample_rate, std::int32_t /*frames*/) {
     const std::int32_t low_rate = sample_rate / k_bass_decimation;
     section->channels = channels;
     load_fir_filters(*section, sample_rate);
@@ -131,7 +131,8 @@ void zdsp_virtualbass_reset(zdsp_virtualbass* section) {
     zdsp_nld_reset(section->nld_2);
 }
 
-void zdsp_virtualbass_set_parameters(zdsp_virtualbass* section, const zdsp_virtualbass_parameters* parameters) {
+void zdsp_virtualbass_set_parameters(zdsp_virtualbass* section,
+                                     const zdsp_virtualbass_parameters* parameters) {
     if (parameters == nullptr)
         return;
     section->enabled = parameters->enabled;
@@ -141,7 +142,8 @@ void zdsp_virtualbass_set_parameters(zdsp_virtualbass* section, const zdsp_virtu
     zdsp_nld_set_parameters(section->nld_2, &parameters->nld_2);
 }
 
-void zdsp_virtualbass_get_parameters(const zdsp_virtualbass* section, zdsp_virtualbass_parameters* parameters) {
+void zdsp_virtualbass_get_parameters(const zdsp_virtualbass* section,
+                                     zdsp_virtualbass_parameters* parameters) {
     if (parameters == nullptr)
         return;
     parameters->enabled = section->enabled;
@@ -195,8 +197,10 @@ std::int32_t zdsp_virtualbass_get_latency(const zdsp_virtualbass* section) {
         return 0;
     std::int32_t low_rate_latency = zdsp_band_fir_get_latency(&section->low_fir);
     if (section->harmonics_enable)
-        low_rate_latency += std::max(zdsp_nld_get_latency(section->nld_1), zdsp_nld_get_latency(section->nld_2));
-    return zdsp_multirate_get_latency(section->bank) + k_lowpass_latency + k_bass_decimation * low_rate_latency;
+        low_rate_latency +=
+            std::max(zdsp_nld_get_latency(section->nld_1), zdsp_nld_get_latency(section->nld_2));
+    return zdsp_multirate_get_latency(section->bank) + k_lowpass_latency +
+           k_bass_decimation * low_rate_latency;
 }
 
 bool zdsp_virtualbass_is_enabled(const zdsp_virtualbass* section) {

@@ -28,14 +28,16 @@ zdsp_virtualbass* carve_virtualbass(memory_carver& carver);
 std::uint32_t zdsp_virtualbass_get_memory_size();
 void zdsp_virtualbass_init(zdsp_virtualbass** handle, std::int8_t** running);
 /// Returns 0.
-std::int32_t zdsp_virtualbass_prepare(zdsp_virtualbass* section, std::int32_t channels, std::int32_t sample_rate,
-                                      std::int32_t frames);
+std::int32_t zdsp_virtualbass_prepare(zdsp_virtualbass* section, std::int32_t channels,
+                                      std::int32_t sample_rate, std::int32_t frames);
 void zdsp_virtualbass_reset(zdsp_virtualbass* section);
 inline void zdsp_virtualbass_close(zdsp_virtualbass* /*section*/) {}
 
 // Both pass over a null record, and neither heeds the devices' presence flags.
-void zdsp_virtualbass_set_parameters(zdsp_virtualbass* section, const zdsp_virtualbass_parameters* parameters);
-void zdsp_virtualbass_get_parameters(const zdsp_virtualbass* section, zdsp_virtualbass_parameters* parameters);
+void zdsp_virtualbass_set_parameters(zdsp_virtualbass* section,
+                                     const zdsp_virtualbass_parameters* parameters);
+void zdsp_virtualbass_get_parameters(const zdsp_virtualbass* section,
+                                     zdsp_virtualbass_parameters* parameters);
 /// The id of a plain address is the schema's field number; any other address changes nothing.
 void zdsp_virtualbass_set_float_param(zdsp_virtualbass* section, zdsp_param_address address, float value);
 
