@@ -14,6 +14,7 @@
 #include <cryptopp/osrng.h>
 #include <cryptopp/rsa.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
@@ -79,6 +80,26 @@ std::string decipherText(const juce::String& cipherText, const CryptoPP::SecByte
     return text;
 }
 
+/// Validating the key takes over ten times as long as using it, so `keyIsValid` remembers that it has passed.
+std::unique_ptr<juce::XmlElement> decipher(juce::InputStream& stream, const juce::String& keyText,
+                                           const juce::String& wrappedKeyText,
+                                           std::atomic<bool>& keyIsValid) {
+    std::string text;
+    try {
+        CryptoPP::AutoSeededRandomPool random(false, kSeedBytes);
+        const auto privateKey = decodePrivateKey(keyText);
+        if (!keyIsValid && !privateKey.Validate(random, kThoroughValidation))
+            return nullptr;
+        keyIsValid = true;
+        const auto documentKey = unwrapDocumentKey(wrappedKeyText, privateKey, random);
+        text = decipherText(stream.readEntireStreamAsString(), documentKey);
+    } catch (const std::exception&) {
+        logMessage(kLogError, "ERROR CODE: 0x01551302 - Contact Zelvo officials");
+        return nullptr;
+    }
+    return zelvo::parseXml(text.data(), text.size());
+}
+
 juce::String withoutArmour(juce::InputStream& pem) {
     juce::String text;
     for (const auto& line : juce::StringArray::fromLines(pem.readEntireStreamAsString()))
@@ -103,7 +124,10 @@ std::unique_ptr<juce::XmlElement> readEncipheredXml(juce::InputStream* stream) {
     const std::unique_ptr<juce::InputStream> wrappedKey(archive.createStreamForEntry(kWrappedKeyEntry));
     if (!privateKey || !wrappedKey)
         return nullptr;
-    return decipherDocument(*stream, withoutArmour(*privateKey), wrappedKey->readEntireStreamAsString());
+
+    static std::atomic<bool> builtInKeyIsValid = false;
+    return decipher(*stream, withoutArmour(*privateKey), wrappedKey->readEntireStreamAsString(),
+                    builtInKeyIsValid);
 }
 
 std::unique_ptr<juce::XmlElement> readEncipheredXmlFile(const juce::File& file) {
@@ -112,17 +136,6 @@ std::unique_ptr<juce::XmlElement> readEncipheredXmlFile(const juce::File& file) 
 
 std::unique_ptr<juce::XmlElement> decipherDocument(juce::InputStream& stream, const juce::String& keyText,
                                                    const juce::String& wrappedKeyText) {
-    std::string text;
-    try {
-        CryptoPP::AutoSeededRandomPool random(false, kSeedBytes);
-        const auto privateKey = decodePrivateKey(keyText);
-        if (!privateKey.Validate(random, kThoroughValidation))
-            return nullptr;
-        const auto documentKey = unwrapDocumentKey(wrappedKeyText, privateKey, random);
-        text = decipherText(stream.readEntireStreamAsString(), documentKey);
-    } catch (const std::exception&) {
-        logMessage(kLogError, "ERROR CODE: 0x01551302 - Contact Zelvo officials");
-        return nullptr;
-    }
-    return zelvo::parseXml(text.data(), text.size());
+    std::atomic<bool> keyIsValid = false;
+    return decipher(stream, keyText, wrappedKeyText, keyIsValid);
 }

@@ -1,5 +1,6 @@
 /// The reader of enciphered documents: Base64 text of the AES-128-OFB ciphertext of gzipped XML.
-/// Every call unwraps the key anew and shares nothing with other calls. It is slow: hold no lock around it.
+/// The library's own key is validated once a process, but the document key is unwrapped anew for every call
+/// and never kept. Any thread may call it. It is slow: hold no lock around it.
 #pragma once
 
 #include <juce_core/juce_core.h>

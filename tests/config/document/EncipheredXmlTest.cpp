@@ -78,6 +78,7 @@ TEST(EncipheredXml, AKeyThatDoesNotDecodeIsLoggedAndAnInvalidOneIsNot) {
     // DER for the textbook key with p = 61 and q = 53, but with 3235 for its modulus of 3233.
     const std::string invalidKey(
         "\x30\x1d\2\1\0\2\2\x0c\xa3\2\1\x11\2\2\x01\x9d\2\1\x3d\2\1\x35\2\1\x35\2\1\x31\2\1\x26", 31);
+    ASSERT_NE(read(encipher("<a/>")), nullptr); // that the built-in key has passed says nothing of another
     juce::MemoryInputStream stream("", 0, false);
     const LogCapture log;
     EXPECT_EQ(decipherDocument(stream, toBase64(invalidKey), ""), nullptr);
