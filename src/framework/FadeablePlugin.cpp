@@ -3,7 +3,7 @@
 #include <algorithm>
 
 void FadeablePlugin::prepareToPlay(double, int maxBlockLength) {
-    bypassed_.setSize(std::max(getTotalNumInputChannels(), getTotalNumOutputChannels()), maxBlockLength);
+    bypassed_.setSize(getNumOwnChannels(), maxBlockLength);
 }
 
 void FadeablePlugin::activeStateChanged() {
@@ -34,14 +34,26 @@ void FadeablePlugin::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBu
 }
 
 void FadeablePlugin::processTransition(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
-    bypassed_.makeCopyOf(buffer, true);
+    bypassed_.makeCopyOf(ownChannelsOf(buffer), true);
     processActive(buffer, midi);
     processBlockBypassed(bypassed_, midi);
 
+    juce::AudioBuffer<float> processed = ownChannelsOf(buffer);
     if (blocksToHold_ > 0) {
         --blocksToHold_;
-        buffer.makeCopyOf(bypassed_, true);
-    } else if (!fade_.applyFadeRamp(buffer, &bypassed_)) {
+        processed.makeCopyOf(bypassed_, true);
+    } else if (!fade_.applyFadeRamp(processed, &bypassed_)) {
         clearActiveStateChanged();
     }
+}
+
+/// The engine's block is as wide as the widest point of the chain. The effect leaves the further channels
+/// alone, and the copy has no room for them.
+juce::AudioBuffer<float> FadeablePlugin::ownChannelsOf(juce::AudioBuffer<float>& buffer) const {
+    return {buffer.getArrayOfWritePointers(), std::min(getNumOwnChannels(), buffer.getNumChannels()),
+            buffer.getNumSamples()};
+}
+
+int FadeablePlugin::getNumOwnChannels() const {
+    return std::max(getTotalNumInputChannels(), getTotalNumOutputChannels());
 }

@@ -25,6 +25,8 @@ private:
     static constexpr int kSettlingBlocks = 2;
 
     void processTransition(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    juce::AudioBuffer<float> ownChannelsOf(juce::AudioBuffer<float>& buffer) const;
+    int getNumOwnChannels() const;
 
     FadeRecord fade_{kFadeTimeMs};
     juce::AudioBuffer<float> bypassed_;

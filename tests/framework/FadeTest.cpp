@@ -20,7 +20,8 @@ struct Tripler : FadeablePlugin {
     void declareParams() override {}
     void releaseResources() override {}
     void processActive(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override {
-        buffer.applyGain(kProcessed);
+        for (int channel = 0; channel < getTotalNumInputChannels(); ++channel)
+            buffer.applyGain(channel, 0, buffer.getNumSamples(), kProcessed);
     }
     void updateLatency() override { setLatencySamples(isActive() ? 7 : 0); }
 };
@@ -39,11 +40,12 @@ protected:
         plugin.setEnabled(enabled);
         std::vector<float> output;
         for (int block = 0; block < numBlocks; ++block) {
-            for (int channel = 0; channel < 2; ++channel)
+            for (int channel = 0; channel < buffer_.getNumChannels(); ++channel)
                 std::fill_n(buffer_.getWritePointer(channel), kBlock, kBypassed);
             const AllocationCounter allocations;
             plugin.processBlock(buffer_, midi_);
             EXPECT_EQ(allocations.count(), 0);
+            EXPECT_EQ(buffer_.findMinMax(2, 0, kBlock), juce::Range(kBypassed, kBypassed));
             output.insert(output.end(), buffer_.getReadPointer(1), buffer_.getReadPointer(1) + kBlock);
         }
         float largestStep = 0.0f;
@@ -56,7 +58,7 @@ protected:
     Tripler plugin;
 
 private:
-    juce::AudioBuffer<float> buffer_{2, kBlock};
+    juce::AudioBuffer<float> buffer_{3, kBlock}; ///< Wider than the effect, as after a downmix.
     juce::MidiBuffer midi_;
     float previous_ = kBypassed;
 };
