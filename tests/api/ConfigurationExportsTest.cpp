@@ -92,6 +92,13 @@ TEST(ConfigurationExports, CreateNeedsAConfigurationThatCanBeBuilt) {
     EXPECT_TRUE(log.contains(kLogError, "Zelvo_create: No configuration found: Failed to create: Unknown"));
 }
 
+TEST(ConfigurationExports, ALookupThatFailsInsideFindsNothing) {
+    ConfigurationManager::getInstance().unload();
+    const LogCapture restoresTheSink;
+    logSink = [](void*, int level, const char*) { return level == kLogInfo ? throw std::bad_alloc() : 0; };
+    EXPECT_EQ(Zelvo_getConfigIndexFromName("Speaker"), -1);
+}
+
 TEST(ZelvoException, ReadsAsItsCode) {
     EXPECT_STREQ(ZelvoException(ZELVO_OK).what(), "operation succeeded");
     EXPECT_STREQ(ZelvoException(ZELVO_ERROR_BUSY).what(), "busy");
