@@ -26,6 +26,13 @@ constexpr float k_detector_floor = 1e-5F;
 constexpr float k_unlinked_band_db = 20.0F;
 constexpr float k_nepers_per_db = 0.115129255F;
 
+/// NaN only if every sample is: in first place it would hide the others from `zdsp_vec_max_abs`.
+static float largest_magnitude(const float* samples, int length) {
+    for (; length > 1 && std::isnan(*samples); --length)
+        ++samples;
+    return length == 1 ? std::abs(*samples) : zdsp_vec_max_abs(samples, length);
+}
+
 /// Peak or smoothed mean square of a point's samples in all channels, in dB.
 struct level_detector {
     float smoothing;
@@ -34,8 +41,7 @@ struct level_detector {
     static float peak_db(const float* const* channels, int num_channels, int start, int length) {
         float peak = k_detector_floor;
         for (int c = 0; c < num_channels; ++c)
-            peak = std::max(peak, length == 1 ? std::abs(channels[c][start])
-                                              : zdsp_vec_max_abs(channels[c] + start, length));
+            peak = std::max(peak, largest_magnitude(channels[c] + start, length));
         return zdsp_fast_log2_fine(peak) * k_db_per_log2_gain;
     }
 
@@ -45,11 +51,14 @@ struct level_detector {
             for (int i = start; i < start + length; ++i)
                 energy += channels[c][i] * channels[c][i];
         const float mean = 1.0F / static_cast<float>(length * num_channels) * energy;
-        mean_square = (1.0F - smoothing) * mean_square + mean * smoothing;
-        return rms_db();
+        const float smoothed = (1.0F - smoothing) * mean_square + mean * smoothing;
+        // Infinity and NaN read as very loud, but are not kept: they would never decay, and outlive a reset.
+        if (std::isfinite(smoothed))
+            mean_square = smoothed;
+        return power_db(smoothed);
     }
 
-    float rms_db() const { return zdsp_fast_log2_fine(mean_square) * k_db_per_log2_power; }
+    static float power_db(float power) { return zdsp_fast_log2_fine(power) * k_db_per_log2_power; }
 };
 
 /// The reduction for a level beyond the threshold. The knee starts at the threshold, not below it.
@@ -308,7 +317,7 @@ std::int32_t zdsp_dynamics_get_latency(const zdsp_dynamics* dynamics) {
 }
 
 float zdsp_dynamics_get_rms_level_db(const zdsp_dynamics* dynamics) {
-    return dynamics->detector.rms_db();
+    return level_detector::power_db(dynamics->detector.mean_square);
 }
 
 void zdsp_dynamics_reset(zdsp_dynamics* dynamics) {

@@ -111,6 +111,22 @@ TEST_F(Dynamics, SmoothsTheMeanSquareAndKeepsItOverAReset) {
                 10 * std::log10(0.5 * (1 - std::exp(-k_block / 480.0))), 0.03);
 }
 
+TEST_F(Dynamics, ASampleThatIsNotAudioNeitherHidesAPeakNorStaysInTheMeanSquare) {
+    settings.sidechain_subsampling_factor = 64;
+    restart();
+    Signal spoilt = constant(0);
+    spoilt[k_block - 64] = NAN;
+    EXPECT_NEAR(toDb(process({spoilt})[0].back()), static_gain_db(0), 0.1);
+
+    settings.rms_mode = 1;
+    settings.rms_smoothing_time_ms = 0.1F;
+    restart();
+    for (const float sample : {NAN, INFINITY, 1e30F}) {
+        process({Signal(k_block, sample)});
+        EXPECT_NEAR(toDb(process({constant(0)})[0].back()), static_gain_db(0), 0.1) << sample;
+    }
+}
+
 TEST_F(Dynamics, RampsBetweenPointsAndGivesTheLastGainToLeftoverFrames) {
     settings.sidechain_subsampling_factor = 4;
     restart();
