@@ -99,7 +99,7 @@ struct EdgeBins {
 EdgeBins findEdges(const ArrayXf& levelsDb, Index start) {
     const Index count = levelsDb.size();
     const Index firstLoud = firstAbove(levelsDb, 0, start, count).value_or(start);
-    const Index lowShoulder = firstAbove(levelsDb, kShoulderDb, start, firstLoud).value_or(start);
+    const Index lowShoulder = firstAbove(levelsDb, kShoulderDb, start, firstLoud).value_or(firstLoud);
     const Index highShoulder = lastAbove(levelsDb, kShoulderDb, lowShoulder + 1, count).value_or(count - 1);
     const Index pastShoulder = std::min(highShoulder + 1, count - 1);
     return {.low = lastAbove(-levelsDb, -kEdgeDb, start, lowShoulder).value_or(start),

@@ -220,8 +220,10 @@ TEST(Passband, StrictDetectionTightensASteepLowEdgeAndOpensAHighOne) {
 }
 
 TEST(Passband, ABrickWallIsAnEdge) {
-    const ArrayXf levelsDb = responseDb([](double hz) { return hz < 5000 ? 1 : -60; });
-    EXPECT_NEAR(detectPassbandStrict(levelsDb, 15, kRate).highHz, 5000, kBinHz);
+    const ArrayXf levelsDb = responseDb([](double hz) { return hz > 500 && hz < 5000 ? 1 : -60; });
+    const Passband band = detectPassbandStrict(levelsDb, 15, kRate);
+    EXPECT_NEAR(band.lowHz, 500, kBinHz);
+    EXPECT_NEAR(band.highHz, 5000, kBinHz);
 }
 
 TEST(Passband, RumbleBelowADeepValleyIsIgnored) {

@@ -170,10 +170,14 @@ TEST(CorrectionFilter, StopsAtTheLimitBeyondASteepRollOff) {
     for (int k = 0; k < 4; ++k)
         lowPass.push_back(ReferenceBiquad::lowPass(3000, 0.5 / std::cos(kPi * (2 * k + 1) / 16), 8000));
     const ArrayXf measurement = impulseResponseOf(lowPass, 2048);
-    const ArrayXf taps = designCorrectionFilter(measurement, flatCurve(0), flatCurve(10), 1.0f / 12, 8000, 4);
-    ASSERT_EQ(taps.size(), 3000); // 0.375 s
-    EXPECT_NEAR(gainDb(taps, 1000, 8000), 0, 0.05);
-    EXPECT_NEAR(gainDb(taps, 3700, 8000), 10, 0.05);
+    // The wider smoothing undershoots to negative powers at the foot of the slope.
+    for (float octaves : {1.0f / 12, 0.5f}) {
+        const ArrayXf taps =
+            designCorrectionFilter(measurement, flatCurve(0), flatCurve(10), octaves, 8000, 4);
+        ASSERT_EQ(taps.size(), 3000); // 0.375 s
+        EXPECT_NEAR(gainDb(taps, 1000, 8000), 0, 0.05) << octaves;
+        EXPECT_NEAR(gainDb(taps, 3900, 8000), 10, 0.05) << octaves;
+    }
 }
 
 TEST(CorrectionFilter, UnusableInputGivesNoFilter) {
