@@ -71,7 +71,7 @@ struct eq_module : module_base<eq_module> {
         const std::uint32_t id = zdsp_param_address_id(address);
         if (index == k_index_frequencies)
             return set_custom_frequency(id, value);
-        if (index == k_index_gains && id < num_bands())
+        if (index == k_index_gains && id < num_settable_gains())
             user_gains[id] = limit_gain(value);
         else if (index == 0 && id == k_enable_blob)
             enabled = is_on(value) ? 1 : 0;
@@ -81,6 +81,10 @@ struct eq_module : module_base<eq_module> {
     }
 
     std::uint32_t num_bands() const { return equalizer.num_bands(); }
+    /// Custom bands take their gains while they still wait for the next prepare.
+    std::uint32_t num_settable_gains() const {
+        return std::max<std::uint32_t>(num_bands(), custom_bands.frequencies_hz_count);
+    }
     band_gains target_gains() const { return enabled != 0 ? user_gains : band_gains{}; }
 
     zdsp_status set_enabled(blob_view blob) {
@@ -96,7 +100,8 @@ struct eq_module : module_base<eq_module> {
         if (given < num_bands())
             return ZDSP_ERR_CHANNELS;
         // The first preset arrives before there are any bands.
-        const std::size_t count = num_bands() > 0 ? num_bands() : std::min<std::size_t>(given, max_bands);
+        const std::size_t count =
+            std::min<std::size_t>(given, num_bands() > 0 ? num_settable_gains() : max_bands);
         for (std::size_t k = 0; k < count; ++k)
             user_gains[k] = limit_gain(read_word<float>(blob.subspan(k * sizeof(float))).value_or(0.0F));
         return ZDSP_OK;

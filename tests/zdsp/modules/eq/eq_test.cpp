@@ -172,6 +172,17 @@ TEST_F(Eq, CustomBandsWaitForPrepareAndMustAscend) {
     expect_response({{200, 0.0578446, 0.73163}, {4000, 0.0578346, 0.10877}}, gains);
 }
 
+TEST_F(Eq, CustomBandsKeepTheGainsGivenWhileTheyWait) {
+    eq.prepare();
+    ASSERT_EQ(eq.set_blob(k_custom_bands_blob, bands_blob({50, 100, 200, 400, 800, 1600, 3200, 6400, 12800})),
+              ZDSP_OK);
+    ASSERT_EQ(eq.set_blob(k_gains_blob, gains_blob({1, 2, 3, 4, 5, 6, 7, 8, 9})), ZDSP_OK);
+    EXPECT_EQ(eq.set_float(k_index_gains << 8 | 8, -9), ZDSP_OK);
+    EXPECT_EQ(eq.set_float(k_index_gains << 8 | 9, 1), ZDSP_ERR_CHANNELS);
+    eq.prepare();
+    EXPECT_EQ(eq.blob(k_gains_blob), gains_blob({1, 2, 3, 4, 5, 6, 7, 8, -9}));
+}
+
 TEST(EqStaticInit, LaysOutTheChannelsAskedForAndRefusesTooFewBands) {
     const zdsp_static_parameters_common common{3, 3, 256};
     const auto init = [&](void* memory, const std::string& blob) {
