@@ -2,11 +2,12 @@
 
 #include "zdsp/core/delay.h"
 #include "zdsp/core/memory_carver.h"
-#include "zdsp/core/vector_math.h"
 #include "zdsp/modules/virtualbass3/detector.h"
+#include "zdsp/modules/virtualbass3/filter_lanes.h"
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 using namespace zdsp::virtualbass3;
 
@@ -16,11 +17,12 @@ constexpr std::array<std::int32_t, k_max_bands> k_units_of_band{7, 4, 2};
 constexpr std::int32_t k_lookahead_capacity = 16;
 constexpr float k_lowest_highpass_hz = 15.0F;
 
+/// The signals that a unit high-passes.
+enum unit_lane { k_fundamental, k_above_slope, k_product };
+
 struct harmonic_unit {
     zdsp_virtualbass3_detector detector;
-    fourth_order_filter fundamental_highpass;
-    fourth_order_filter slope_highpass;
-    fourth_order_filter product_highpass;
+    filter_lanes highpasses;
 };
 
 /// What every stage of a band reads during a block.
@@ -65,15 +67,16 @@ bool have_same_filters(const zdsp_virtualbass3_band_settings& a, const zdsp_virt
 }
 
 /// The bilinear transform, without pre-warping, of a high-pass with a little passband ripple.
-/// A cutoff that the rate cannot carry leaves the filter as it is.
-void zdsp_virtualbass3_hp4_design(fourth_order_filter& filter, float cutoff_hz, float sample_rate) {
+/// Nothing for a cutoff that the rate cannot carry: the filter then stays as it is.
+std::optional<fourth_order_filter> zdsp_virtualbass3_hp4_design(float cutoff_hz, float sample_rate) {
     static constexpr struct {
         float stiffness;
         float damping;
     } k_prototype[] = {{2.3629422F, 2.6321902F}, {1.0366269F, 0.4653608F}};
 
     if (cutoff_hz >= sample_rate / 2.0F)
-        return;
+        return std::nullopt;
+    fourth_order_filter filter{};
     const float k = 2.0F * sample_rate;
     const float omega = 2.0F * std::numbers::pi_v<float> * cutoff_hz;
     for (int index = 0; index < fourth_order_filter::k_sections; ++index) {
@@ -86,7 +89,7 @@ void zdsp_virtualbass3_hp4_design(fourth_order_filter& filter, float cutoff_hz, 
         section[3] = -(2.0F * stiffness - 2.0F * k * k) / a0;
         section[4] = -(stiffness + k * k - damping) / a0;
     }
-    filter.reset();
+    return filter;
 }
 
 /// A unit of harmonic order h works on the fundamentals whose h-th harmonic reaches the region.
@@ -100,9 +103,13 @@ void design_unit(harmonic_unit& unit, std::int32_t order, const zdsp_virtualbass
                  region_hz / ((static_cast<float>(order + 1) - settings.width_ratio) + 1e-10F));
 
     unit.detector.design(order, region_hz, sample_rate);
-    zdsp_virtualbass3_hp4_design(unit.fundamental_highpass, cutoff_hz, sample_rate);
-    zdsp_virtualbass3_hp4_design(unit.product_highpass, cutoff_hz, sample_rate);
-    zdsp_virtualbass3_hp4_design(unit.slope_highpass, slope_cutoff_hz, sample_rate);
+    const auto design_lane = [&](unit_lane lane, float corner_hz) {
+        if (const auto highpass = zdsp_virtualbass3_hp4_design(corner_hz, sample_rate))
+            unit.highpasses.assign(lane, *highpass);
+    };
+    design_lane(k_fundamental, cutoff_hz);
+    design_lane(k_above_slope, slope_cutoff_hz);
+    design_lane(k_product, cutoff_hz);
 }
 
 void design_stages(zdsp_virtualbass3_band& band) {
@@ -115,7 +122,7 @@ void design_stages(zdsp_virtualbass3_band& band) {
     const float region_hz = band.settings.harmonic_region_hz;
     const float cutoff_hz = std::max(region_hz / static_cast<float>(base_order), k_lowest_highpass_hz);
     band.base_detector.design(base_order, region_hz, sample_rate);
-    zdsp_virtualbass3_hp4_design(band.base_highpass, cutoff_hz, sample_rate);
+    band.base_highpass = zdsp_virtualbass3_hp4_design(cutoff_hz, sample_rate).value_or(band.base_highpass);
 }
 
 void zdsp_virtualbass3_band_design(zdsp_virtualbass3_band& band, bool with_stages) {
@@ -146,24 +153,27 @@ void generate_base(zdsp_virtualbass3_band& band, const band_block& block, float*
 void zdsp_virtualbass3_unit_process(harmonic_unit& unit, const band_block& block, float slope_weight,
                                     bool is_last, float* harmonics) {
     const std::int32_t num_frames = block.num_frames;
-    low_block fundamental, above_slope, product, level;
-    zdsp_vec_mul(block.delayed.data(), harmonics, product.data(), num_frames);
-    zdsp::run_biquads(std::array{unit.fundamental_highpass.channel(block.delayed.data(), fundamental.data()),
-                                 unit.slope_highpass.channel(block.input, above_slope.data()),
-                                 unit.product_highpass.channel(product.data(), product.data())},
-                      fourth_order_filter::k_sections, num_frames);
+    filter_lanes::block filtered;
+    const auto unfiltered = [&](std::int32_t k) {
+        return zelvo::simd::fromLanes(block.delayed[k], block.input[k], block.delayed[k] * harmonics[k],
+                                      0.0F);
+    };
+    unit.highpasses.process(unfiltered, filtered, num_frames);
 
+    low_block level;
     for (std::int32_t k = 0; k < num_frames; ++k) {
-        const float slope_term = slope_weight * above_slope[k];
-        level[k] = std::sqrt(fundamental[k] * fundamental[k] + slope_term * slope_term +
-                             std::abs(0.1F * block.input[k] * harmonics[k]) + std::abs(product[k]));
+        const float fundamental = filtered[k][k_fundamental];
+        const float slope_term = slope_weight * filtered[k][k_above_slope];
+        level[k] =
+            std::sqrt(fundamental * fundamental + slope_term * slope_term +
+                      std::abs(0.1F * block.input[k] * harmonics[k]) + std::abs(filtered[k][k_product]));
     }
     low_block inverse_level;
     unit.detector.process(level.data(), block.timing, inverse_level.data(), num_frames);
 
-    zdsp_vec_mul(product.data(), inverse_level.data(), harmonics, num_frames);
-    if (!is_last)
-        zdsp_vec_add(fundamental.data(), harmonics, harmonics, num_frames);
+    for (std::int32_t k = 0; k < num_frames; ++k)
+        harmonics[k] =
+            filtered[k][k_product] * inverse_level[k] + (is_last ? 0.0F : filtered[k][k_fundamental]);
 }
 
 zdsp_virtualbass3_band* carve_band(zdsp::memory_carver& carver) {
@@ -230,9 +240,7 @@ void zdsp_virtualbass3_band_reset(zdsp_virtualbass3_band* band) {
     band->fed_back = 0.0F;
     for (harmonic_unit& unit : band->units) {
         unit.detector.reset();
-        unit.fundamental_highpass.reset();
-        unit.slope_highpass.reset();
-        unit.product_highpass.reset();
+        unit.highpasses.reset();
     }
 }
 

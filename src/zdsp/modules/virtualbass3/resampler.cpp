@@ -6,7 +6,8 @@ namespace zdsp::virtualbass3 {
 namespace {
 
 /// Unity at DC and a zero at half the rate.
-constexpr float k_prefilter[] = {0.443880647F, 0.887761295F, 0.443880647F, -0.619995952F, -0.155526683F};
+constexpr second_order_filter k_prefilter{
+    .coefficients = {0.443880647F, 0.887761295F, 0.443880647F, -0.619995952F, -0.155526683F}};
 
 /// A symmetric filter of `length` taps from its first half, followed by zeros.
 template <std::size_t Size>
@@ -41,19 +42,19 @@ resampler::resampler(memory_carver& carver, std::int32_t max_frames)
                                      .max_taps = k_by_8.num_taps,
                                      .num_decimator_channels = 1,
                                      .num_interpolator_channels = 1,
-                                     .num_stages = std::size(k_stages)})) {
+                                     .num_stages = std::size(k_stages)})),
+      prefilter_(k_prefilter) {
     if (carver.placing())
         zdsp_multirate_set_stages(bank_, k_stages);
 }
 
 void resampler::reset() {
-    prefilter_state_ = {};
+    prefilter_.reset();
     zdsp_multirate_reset(bank_);
 }
 
 void resampler::decimate(float* input, float* low_output, std::int32_t num_frames) {
-    run_biquads(std::array{biquad_channel{k_prefilter, prefilter_state_.data(), input, input}}, 1,
-                num_frames);
+    prefilter_.process(input, input, num_frames);
     zdsp_multirate_analyze(bank_, &input, num_frames, &low_output, nullptr);
 }
 

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "zdsp/core/multirate.h"
-
-#include <array>
+#include "zdsp/modules/virtualbass3/short_cascade.h"
 
 namespace zdsp::virtualbass3 {
 
@@ -23,7 +22,7 @@ public:
 
 private:
     zdsp_multirate_bank* bank_ = nullptr;
-    std::array<float, 2> prefilter_state_{};
+    second_order_filter prefilter_{};
 };
 
 } // namespace zdsp::virtualbass3

@@ -19,25 +19,16 @@ zdsp_virtualbass3_band_settings band_settings(const zdsp_virtualbass3_state& sta
     return {index, state.width / 100.0F, state.harmonic_region, state.highest_fundamental, state.slope};
 }
 
-void tune_filter(zdsp_iir_bank* bank, zdsp_iir_filter_parameters_dtype type, float frequency_hz, float q = 0,
-                 float gain_db = 0) {
-    zdsp_iir_filter_parameters filter{};
-    filter.enabled = true;
-    filter.order = 2;
-    filter.type = type;
-    filter.fchz = frequency_hz;
-    filter.q = q;
-    filter.gaindb = gain_db;
-    zdsp_iir_bank_set_filter(bank, &filter, 0);
-    zdsp_iir_bank_design(bank);
+zdsp_iir_filter_parameters second_order(zdsp_iir_filter_parameters_dtype type, float frequency_hz,
+                                        float q = 0, float gain_db = 0) {
+    return {.type = type, .fchz = frequency_hz, .gaindb = gain_db, .q = q, .order = 2, .enabled = true};
 }
 
 } // namespace
 
 signal_path::signal_path(memory_carver& carver, const zdsp_virtualbass3_state& state)
-    : input_highpass_(carve_iir_bank(carver, 1)), input_shelf_(carve_iir_bank(carver, 1)),
-      harmonics_lowpass_(carve_iir_bank(carver, 1)), output_highpass_(carve_iir_bank(carver, 1)),
-      resampler_(carver, k_max_frames), wet_(carver.take<float>(k_max_frames)) {
+    : output_highpass_(carve_iir_bank(carver, 1)), resampler_(carver, k_max_frames),
+      wet_(carver.take<float>(k_max_frames)) {
     carver.nest(zdsp_virtualbass3_crossover_get_memory_size(), [&](std::int8_t** running) {
         const auto settings = crossover_settings(state);
         zdsp_virtualbass3_crossover_init(&crossover_, running, &settings);
@@ -53,9 +44,8 @@ signal_path::signal_path(memory_carver& carver, const zdsp_virtualbass3_state& s
 }
 
 void signal_path::prepare(const stream_format& format, const zdsp_virtualbass3_state& state) {
-    for (zdsp_iir_bank* bank : {input_highpass_, input_shelf_, output_highpass_})
-        zdsp_iir_bank_prepare(bank, format.num_inputs, format.sample_rate);
-    zdsp_iir_bank_prepare(harmonics_lowpass_, 1, format.sample_rate);
+    sample_rate_ = format.sample_rate;
+    zdsp_iir_bank_prepare(output_highpass_, format.num_inputs, sample_rate_);
 
     const std::int32_t low_rate = format.sample_rate / k_decimation;
     zdsp_virtualbass3_crossover_set_rate(crossover_, low_rate);
@@ -72,10 +62,17 @@ void signal_path::tune(const zdsp_virtualbass3_state& state) {
     constexpr auto highpass = zdsp_iir_filter_parameters_dtype_butterworth_highpass;
     constexpr auto lowpass = zdsp_iir_filter_parameters_dtype_butterworth_lowpass;
     constexpr auto shelf = zdsp_iir_filter_parameters_dtype_lowshelf;
-    tune_filter(input_highpass_, highpass, state.input_hp_freq);
-    tune_filter(input_shelf_, shelf, state.input_eq_freq, state.input_eq_q, state.input_eq_gain);
-    tune_filter(harmonics_lowpass_, lowpass, state.output_lp_freq);
-    tune_filter(output_highpass_, highpass, state.output_hp_freq);
+    const auto design = [&](float* section, const zdsp_iir_filter_parameters& filter) {
+        zdsp_biquad_design(&filter, sample_rate_, section);
+    };
+    design(input_filter_.highpass(), second_order(highpass, state.input_hp_freq));
+    design(input_filter_.shelf(),
+           second_order(shelf, state.input_eq_freq, state.input_eq_q, state.input_eq_gain));
+    design(harmonics_lowpass_.section(0), second_order(lowpass, state.output_lp_freq));
+
+    const auto output_filter = second_order(highpass, state.output_hp_freq);
+    zdsp_iir_bank_set_filter(output_highpass_, &output_filter, 0);
+    zdsp_iir_bank_design(output_highpass_);
 
     const auto split = crossover_settings(state);
     zdsp_virtualbass3_crossover_update(crossover_, &split);
@@ -86,8 +83,9 @@ void signal_path::tune(const zdsp_virtualbass3_state& state) {
 }
 
 void signal_path::reset() {
-    for (zdsp_iir_bank* bank : {input_highpass_, input_shelf_, harmonics_lowpass_, output_highpass_})
-        zdsp_iir_bank_reset(bank);
+    input_filter_.reset();
+    harmonics_lowpass_.reset();
+    zdsp_iir_bank_reset(output_highpass_);
     resampler_.reset();
     zdsp_virtualbass3_crossover_reset(crossover_);
     std::ranges::for_each(bands_, zdsp_virtualbass3_band_reset);
@@ -100,9 +98,7 @@ std::int32_t signal_path::latency() const {
 
 const float* signal_path::process(zdsp_io_buffer& io, const zdsp_virtualbass3_state& state) {
     const std::int32_t num_frames = io.num_frames;
-    zdsp_iir_bank_process_inplace(input_highpass_, io.channels, num_frames);
-    if (state.input_eq_active)
-        zdsp_iir_bank_process_inplace(input_shelf_, io.channels, num_frames);
+    input_filter_.process(io, state.input_eq_active);
 
     zdsp_downmix(io.channels, wet_, num_frames, io.num_channels);
     generate_harmonics(num_frames, state);
@@ -138,7 +134,7 @@ void signal_path::generate_harmonics(std::int32_t num_frames, const zdsp_virtual
     zdsp_vec_scale(harmonics.data(), zdsp_db_to_gain(state.harmonics_gain), harmonics.data(), low_frames);
 
     resampler_.interpolate(harmonics.data(), wet_, num_frames);
-    zdsp_iir_bank_process_inplace(harmonics_lowpass_, &wet_, num_frames);
+    harmonics_lowpass_.process(wet_, wet_, num_frames);
 }
 
 } // namespace zdsp::virtualbass3

@@ -11,6 +11,7 @@
 #include "zdsp/core/module_base.h"
 #include "zdsp/modules/virtualbass3/band.h"
 #include "zdsp/modules/virtualbass3/crossover.h"
+#include "zdsp/modules/virtualbass3/input_filter.h"
 #include "zdsp/modules/virtualbass3/resampler.h"
 
 #include <zdsp_virtualbass3.nanopb.h>
@@ -36,9 +37,9 @@ public:
 private:
     void generate_harmonics(std::int32_t num_frames, const zdsp_virtualbass3_state& state);
 
-    zdsp_iir_bank* input_highpass_ = nullptr;
-    zdsp_iir_bank* input_shelf_ = nullptr;
-    zdsp_iir_bank* harmonics_lowpass_ = nullptr;
+    std::int32_t sample_rate_ = 0;
+    input_filter input_filter_;
+    second_order_filter harmonics_lowpass_{};
     zdsp_iir_bank* output_highpass_ = nullptr;
     resampler resampler_;
     zdsp_virtualbass3_crossover* crossover_ = nullptr;
