@@ -1,6 +1,5 @@
 #include "zdsp/modules/peaklimiter/peak_limiter.h"
 
-#include "support/Simd.h"
 #include "zdsp/core/delay.h"
 #include "zdsp/core/truncate.h"
 #include "zdsp/core/vector_math.h"
@@ -40,11 +39,9 @@ void retune(zdsp_peak_limiter& limiter) {
 }
 
 void share_smallest_gain(std::span<zdsp_peak_limiter::channel> channels, std::int32_t num_frames) {
-    using zelvo::simd::Float4;
     float* smallest = channels.front().gains;
     for (const auto& other : channels.subspan(1))
-        zelvo::simd::transform([](Float4 a, Float4 b) { return xsimd::min(a, b); }, smallest, num_frames,
-                               smallest, other.gains);
+        zdsp_vec_min(smallest, other.gains, smallest, num_frames);
     for (const auto& other : channels.subspan(1))
         zdsp_vec_copy(smallest, other.gains, num_frames);
 }

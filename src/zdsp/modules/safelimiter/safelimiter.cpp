@@ -1,5 +1,6 @@
 #include "zdsp/modules/safelimiter/safelimiter.h"
 
+#include "zdsp/core/gain_probe.h"
 #include "zdsp/core/mband_dynamics.h"
 #include "zdsp/core/module_base.h"
 
@@ -81,13 +82,7 @@ struct safelimiter_module : module_base<safelimiter_module> {
 
     void set_probe_callback(zdsp_probe_callback callback, void* context) {
         zdsp_probe_set(&probe, callback, context);
-        zdsp_dynamics_set_probe_callback(limiter.full, callback != nullptr ? forward_gains : nullptr, &probe);
-    }
-
-    static void forward_gains(float**, std::int32_t, std::int32_t, const float* gains, std::int32_t num_gains,
-                              std::int32_t before, void* hook) {
-        if (before != 0)
-            zdsp_probe_emit_mono(static_cast<zdsp_probe*>(hook), k_probe_gains, gains, num_gains);
+        forward_gains_to_probe<k_probe_gains>(limiter.full, probe);
     }
 
     zdsp_status apply_state(const state_record& requested) {
