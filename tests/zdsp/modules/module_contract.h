@@ -27,6 +27,8 @@ struct module_facts {
     std::optional<std::string> initial_state{};
     std::string other_state{};
     zdsp_status damaged_state_status = ZDSP_ERR_CODEC;
+    /// For a module that refuses `other_state` with one more byte for its length alone.
+    std::optional<zdsp_status> overlong_state_status{};
 
     /// Whatever the signal path needs beyond being enabled; runs before prepare.
     std::function<void(test_module&)> set_up = [](test_module&) {};
@@ -101,10 +103,12 @@ TEST_P(ModuleContract, DamagedStateChangesNothing) {
     start(subject);
     start(untouched);
 
-    // A message cut short, one that goes on with half a tag, and an unknown wire type.
+    // A message cut short, an unknown wire type, and a message that goes on with half a tag.
     const std::string valid = from_hex(facts.other_state);
-    for (const std::string& damaged : {valid.substr(0, valid.size() - 1), valid + "\x80", from_hex("0f")})
+    for (const std::string& damaged : {valid.substr(0, valid.size() - 1), from_hex("0f")})
         EXPECT_EQ(subject.set_blob(facts.state_blob, damaged), facts.damaged_state_status);
+    EXPECT_EQ(subject.set_blob(facts.state_blob, valid + "\x80"),
+              facts.overlong_state_status.value_or(facts.damaged_state_status));
 
     EXPECT_EQ(subject.blob(facts.state_blob), untouched.blob(facts.state_blob));
     EXPECT_TRUE(subject.run(loud_noise()) == untouched.run(loud_noise()));

@@ -1,8 +1,7 @@
 #include "zdsp/modules/virtualbass3/virtualbass3.h"
 
 #include "tests/support/Reference.h"
-
-#include <gtest/gtest.h>
+#include "tests/zdsp/modules/module_contract.h"
 
 #include <cmath>
 #include <numbers>
@@ -10,6 +9,7 @@
 namespace zdsp::virtualbass3 {
 namespace {
 
+using namespace zdsp::test;
 using namespace zelvo::test;
 
 constexpr int k_block = 256;
@@ -17,40 +17,35 @@ constexpr zdsp_param_address k_no_bass = 3, k_width = 6, k_bands = 12, k_input_h
 /// Address 2 is taken by the harmonics' gain, so this field needs an unused index to be told apart.
 constexpr zdsp_param_address k_solo_bass = 2 | 1 << 14;
 
+INSTANTIATE_TEST_SUITE_P(
+    Virtualbass3, ModuleContract,
+    testing::Values(module_facts{
+        .memory_size = zdsp_virtualbass3_get_memory_size(),
+        .init = zdsp_virtualbass3_init,
+        .module_id = 65549,
+        .enable_blob = 950,
+        .state_blob = 951,
+        .initial_state = "3500001643 3d00008841 550000b042 5d00007042 6002 6d0000c040 8d0100007041"
+                         "a00101 ad0100007042 b5010000c040 bd013333333f d50100007042 e50100002043",
+        // Values at the ends of their ranges.
+        .other_state = "1001 350000c842 5500009643 5d00002041 6003 8d01e17a2b42 ad010000a041"
+                       "bd0100002041 d5010000a041 e50100007a44",
+    }));
+
 class Virtualbass3 : public testing::Test {
 protected:
-    Virtualbass3() {
-        zdsp_virtualbass3_init(memory_.data());
-        const std::int32_t on = 1;
-        ops().set_param(module(), k_enable_blob, &on, sizeof on);
-    }
+    Virtualbass3() { bass.set_blob(k_enable_blob, word(1)); }
 
-    zdsp_module* module() { return as_module(memory_.data()); }
-    const zdsp_module_ops& ops() { return *module()->ops; }
-    zdsp_status set(zdsp_param_address address, float value) {
-        return ops().set_float_param(module(), address, value);
-    }
+    zdsp_status set(zdsp_param_address address, float value) { return bass.set_float(address, value); }
 
-    std::string state() {
-        char bytes[k_max_state_bytes];
-        std::uint32_t length = 0;
-        EXPECT_EQ(ops().get_param(module(), k_state_blob, bytes, sizeof bytes, &length), ZDSP_OK);
-        return {bytes, length};
-    }
-
-    Channels run(Channels audio, int sample_rate = 48000) {
+    /// From a fresh start.
+    Channels run(const Channels& audio, int sample_rate = 48000) {
         const auto count = static_cast<int>(audio.size());
-        EXPECT_EQ(ops().prepare(module(), count, count, sample_rate, k_block), ZDSP_OK);
-        for (size_t i = 0; i < audio[0].size(); i += k_block) {
-            auto channels = pointers(audio, i);
-            auto io = make_io_buffer(channels.data(), count, k_block);
-            EXPECT_EQ(ops().process(module(), &io), ZDSP_OK);
-        }
-        return audio;
+        EXPECT_EQ(bass.ops().prepare(bass.get(), count, count, sample_rate, k_block), ZDSP_OK);
+        return bass.run(audio);
     }
 
-private:
-    std::vector<std::int8_t> memory_ = std::vector<std::int8_t>(zdsp_virtualbass3_get_memory_size());
+    test_module bass{zdsp_virtualbass3_get_memory_size(), zdsp_virtualbass3_init};
 };
 
 TEST_F(Virtualbass3, DryPathIsThreeFiltersAndTheReportedDelay) {
@@ -64,10 +59,7 @@ TEST_F(Virtualbass3, DryPathIsThreeFiltersAndTheReportedDelay) {
                                                                ReferenceBiquad::highPass(60, q, rate)});
         EXPECT_LT(maxError(output[0], expected), 1e-4);
         EXPECT_EQ(peak(output[1]), 0.0);
-
-        zdsp_processing_info info;
-        ops().get_info(module(), &info);
-        EXPECT_EQ(info.latency.mean, latency);
+        EXPECT_EQ(bass.latency(), latency);
     }
 }
 
@@ -90,7 +82,7 @@ TEST_F(Virtualbass3, AddsHarmonicsAtTheirGainAndSolosThem) {
 }
 
 TEST_F(Virtualbass3, RefusedValuesChangeNothing) {
-    const std::string before = state();
+    const std::string before = bass.blob(k_state_blob);
     const std::pair<zdsp_param_address, float> refused[] = {{k_width, 50},
                                                             {k_width, NAN},
                                                             {k_input_hp, 50},
@@ -104,21 +96,21 @@ TEST_F(Virtualbass3, RefusedValuesChangeNothing) {
     for (const auto& [address, value] : refused)
         EXPECT_EQ(set(address, value), ZDSP_ERR_CHANNELS) << address << " = " << value;
     const std::string no_bands = before + std::string("\x60\x00", 2);
-    EXPECT_EQ(ops().set_param(module(), k_state_blob, no_bands.data(), no_bands.size()), ZDSP_ERR_CHANNELS);
+    EXPECT_EQ(bass.set_blob(k_state_blob, no_bands), ZDSP_ERR_CHANNELS);
     EXPECT_EQ(set(k_bands, 2.9F), ZDSP_OK);
-    EXPECT_EQ(state(), before);
+    EXPECT_EQ(bass.blob(k_state_blob), before);
 }
 
 TEST_F(Virtualbass3, RefusesFormatsThatItCannotServe) {
     const int formats[][4] = {{2, 2, 96000, 256}, {2, 2, 7999, 256},  {2, 2, 48000, 200}, {2, 2, 48000, 512},
                               {2, 2, 48000, 0},   {1, 2, 48000, 256}, {3, 3, 48000, 256}};
     for (const auto& [inputs, outputs, rate, frames] : formats)
-        EXPECT_EQ(ops().prepare(module(), inputs, outputs, rate, frames), ZDSP_ERR_CHANNELS);
+        EXPECT_EQ(bass.ops().prepare(bass.get(), inputs, outputs, rate, frames), ZDSP_ERR_CHANNELS);
 
     Channels audio = run({Signal(k_block)});
     auto channels = pointers(audio);
     auto io = make_io_buffer(channels.data(), 1, k_block / 2);
-    EXPECT_EQ(ops().process(module(), &io), ZDSP_ERR_CHANNELS);
+    EXPECT_EQ(bass.ops().process(bass.get(), &io), ZDSP_ERR_CHANNELS);
 }
 
 } // namespace
