@@ -8,9 +8,14 @@
 #include "modules/agc/AgcProcessor.h"
 #include "modules/brontaeq/BrontaEqModuleProcessor.h"
 #include "modules/bv3/Bv3Processor.h"
+#include "modules/bvlimiter/BvLimiterProcessor.h"
 #include "modules/eq/EqProcessor.h"
+#include "modules/lr/LrSwitchProcessor.h"
+#include "modules/monofader/MonoFaderProcessor.h"
 #include "modules/noise/NoiseProcessor.h"
+#include "modules/peaklimiter/PeakLimiterProcessor.h"
 #include "modules/safelimiter/SafeLimiterProcessor.h"
+#include "modules/virtualbass3/VirtualBass3Processor.h"
 #include "modules/xdlimiter/XdLimiterProcessor.h"
 
 namespace zelvo {
@@ -51,11 +56,13 @@ std::vector<PluginRegistryEntry> builtInPlugins() {
         {"eq_dsp", create<eq_dspProcessor, true>, "Equalizer - DSP", 0, 0, 2, 2},
         // Module Wyndolar: stereo widening.
         // Module bvlimiter: the Brontavox limiter.
+        {"bvlimiter_dsp", create<bvlimiter_dspProcessor, true>, "BrontavoxLimiter - DSP", 0, 0, 2, 2},
         // Module safelimiter: the last line of protection.
         {"safelimiter_dsp", create<safelimiter_dspProcessor, true>, "SafeLimiter - DSP", 0, 0, 2, 2},
         // Module sonvale: loudspeaker correction.
         // Module sfx: a matrix of filters.
         // Module lr: swaps left and right.
+        {"lr_dsp", create<lr_dspProcessor, true>, "LR-switch", 0, 0, 2, 2},
         // Module brontaeq: ten parametric filters.
         {"brontaeq_dsp", create<brontaeq_dspProcessor, true>, "BrontaEQ - DSP", 0, 0, 2, 2},
         // Module bv3: the third generation of Brontavox.
@@ -63,10 +70,13 @@ std::vector<PluginRegistryEntry> builtInPlugins() {
         // Module noise: passes audio through.
         {"noise_dsp", create<noise_dspProcessor, true>, "Noise - DSP", 0, 0, 2, 2},
         // Module virtualbass3: harmonics in place of the bass.
+        {"virtualbass3_dsp", create<virtualbass3_dspProcessor, true>, "Virtualbass 3 - DSP", 0, 0, 2, 2},
         // Module xdlimiter: limits the loudspeaker's excursion.
         {"xdlimiter_dsp", create<xdlimiter_dspProcessor, true>, "XD Limiter - DSP", 0, 0, 2, 2},
         // Module peaklimiter: limits peaks.
+        {"peaklimiter_dsp", create<peaklimiter_dspProcessor, true>, "Peak Limiter - DSP", 0, 0, 2, 2},
         // Module monofader: fades between stereo and mono.
+        {"monofader_dsp", create<monofader_dspProcessor, true>, "Mono-Stereo Fader - DSP", 0, 0, 2, 2},
         // Module agc: automatic gain control.
         {"agc_dsp", create<agc_dspProcessor, true>, "AGC - DSP", 0, 0, 2, 2},
     };

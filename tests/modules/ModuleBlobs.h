@@ -2,6 +2,7 @@
 #pragma once
 
 #include "modules/base/Processor.h"
+#include "zdsp/core/blob.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,14 @@ Message moduleState(const zdsp::Processor& processor, int stateBlobId) {
     Message message;
     EXPECT_TRUE(message.ParseFromString(moduleBlob(processor, stateBlobId)));
     return message;
+}
+
+/// The same for a schema that has only a nanopb form.
+template <class Record>
+Record moduleRecord(const zdsp::Processor& processor, int stateBlobId) {
+    const auto record = zdsp::decode<Record>(zdsp::Bytes(moduleBlob(processor, stateBlobId)));
+    EXPECT_TRUE(record.has_value());
+    return record.value_or(Record{});
 }
 
 } // namespace zelvo::test
