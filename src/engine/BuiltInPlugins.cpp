@@ -2,7 +2,9 @@
 
 #include "effects/ab_switch/AbSwitchProcessor.h"
 #include "effects/delay/DelayProcessor.h"
+#include "effects/equalizer/EqualizerProcessor.h"
 #include "effects/fade/FadePluginProcessor.h"
+#include "effects/sonvale/SonvaleProcessor.h"
 #include "effects/sum_difference/SumDifferenceProcessor.h"
 #include "effects/volume/VolumeCtrlProcessor.h"
 #include "modules/agc/AgcProcessor.h"
@@ -38,9 +40,11 @@ std::vector<PluginRegistryEntry> builtInPlugins() {
         // Delays the channels.
         {"Delay", create<DelayProcessor, true>, "Delay", 0, 0, 2, 2},
         // A graphic equalizer with presets.
+        {"Equalizer", create<EqualizerProcessor>, "Equalizer", 0, 0, 2, 2},
         // Fades in and out on request.
         {"FadePlugin", create<FadePluginProcessor, true>, "FadePlugin", 1, 0, 2, 2},
         // Loudspeaker and headphone correction.
+        {"Sonvale", create<SonvaleProcessor>, "Sonvale", 0, 0, 2, 2},
         // A matrix of filters from every input to every output.
         // An equalizer of biquads and a FIR filter.
         // Loudness and bass enhancement.

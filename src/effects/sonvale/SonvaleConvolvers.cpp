@@ -1,0 +1,30 @@
+#include "effects/sonvale/SonvaleConvolvers.h"
+
+#include "dsp/taps/TapCoding.h"
+
+#include <algorithm>
+
+SonvaleConvolvers::SonvaleConvolvers(Recipe from)
+    : recipe(std::move(from)), minimumPhase(recipe.preferMinimumPhase) {
+    const int numInFile = recipe.filter->getChannelCount();
+    const int numChannels = numInFile == 1 ? std::max(recipe.numInputChannels, 1) : numInFile;
+    channels.reserve(static_cast<size_t>(numChannels));
+
+    juce::int64 totalLatency = 0;
+    for (int channel = 0; channel < numChannels; ++channel) {
+        minimumPhase = recipe.preferMinimumPhase;
+        const auto* block =
+            recipe.filter->findCoefficients(channel % numInFile, recipe.sampleRate, minimumPhase);
+        if (block == nullptr) {
+            buildFailed = true;
+            return;
+        }
+        channels.emplace_back(block->taps.data(), block->sections.data(),
+                              static_cast<int>(block->taps.size()), block->getNumSections());
+        totalLatency += juce::int64{block->latencySamples} + channels.back().getLatency();
+    }
+    // A file may claim any latency, and the engine adds ours to those of the other effects.
+    if (numChannels > 0)
+        latency = static_cast<int>(
+            std::clamp<juce::int64>(totalLatency / numChannels, 0, zelvo::TapBudget::kTapsPerFile));
+}

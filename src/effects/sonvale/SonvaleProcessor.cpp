@@ -1,0 +1,394 @@
+#include "effects/sonvale/SonvaleProcessor.h"
+
+#include "effects/preset_enum/PresetEnum.h"
+#include "effects/sonvale/SonvaleConvolvers.h"
+#include "support/GainRamp.h"
+#include "support/xml/GuardedXml.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr const char* kFolder = "Sonvale/";
+constexpr const char* kPathAttribute = "selectedFilterPath";
+constexpr float kFadeMs = 200.0f;
+constexpr float kMinMultiplicator = 0.17782794f;      // -15 dB
+constexpr float kMaxFilterMultiplicator = 3.1622777f; // +10 dB
+constexpr int kFileLineLength = 60;
+
+/// The host does not see the path.
+enum HostParameter { kHostIsEnabled, kHostBypassMultiplicator, kHostFilterMultiplicator };
+
+QuavFilter::Ptr readFilter(const juce::XmlElement& root) {
+    const QuavFilter::Ptr filter = new QuavFilter({}, 0);
+    return filter->readFromXml(root, false) ? filter : nullptr;
+}
+
+/// Null for a stream that has not been prepared.
+std::shared_ptr<SonvaleConvolvers> preload(const SonvaleConvolvers::Recipe& recipe) {
+    return recipe.sampleRate > 0 ? std::make_shared<SonvaleConvolvers>(recipe) : nullptr;
+}
+
+juce::String decibelText(float gain) {
+    return juce::String(20.0f * std::log10(gain), 2) + " dB";
+}
+
+} // namespace
+
+SonvaleProcessor::SonvaleProcessor(IZelvoPluginProcessorAssets* assets)
+    : ZelvoPluginProcessor(assets, getTypeName(), 1, 2), fade_(kFadeMs) {
+    rescanFilters();
+    buildParameterIndex();
+}
+
+// Parameters
+
+void SonvaleProcessor::declareParams() {
+    addBoolParam(kIsEnabled, "isEnabled", enabled_);
+    addLogFloatParam(kBypassMultiplicator, "bypassMultiplicator", bypassPath_.multiplicator,
+                     kMinMultiplicator, 1.0f);
+    addStringParam(kSelectedFilterPath, kPathAttribute, selectedFilterPath_, {.hostVisible = false});
+    // Every build takes it from the filter's file.
+    addLogFloatParam(kFilterMultiplicator, "filterMultiplicator", filterPath_.multiplicator,
+                     kMinMultiplicator, kMaxFilterMultiplicator, {.stored = Stored::nowhere});
+    addBoolParam(kMinimumPhase, "minphase", minimumPhase_);
+    // Stored tunings depend on this spelling.
+    addBoolParam(kCompensateBypassGain, "compensateBypassGoin", compensateBypassGain_);
+}
+
+void SonvaleProcessor::paramChanged(int paramIndex, ChangeSource source) {
+    const auto editsFilter = [&] { return source != ChangeSource::internal && currentFilter_ != nullptr; };
+    switch (paramIndex) {
+    case kBypassMultiplicator:
+    case kCompensateBypassGain:
+        updateCompensationGains();
+        break;
+    case kSelectedFilterPath:
+        applySelectedPath();
+        break;
+    case kFilterMultiplicator:
+        updateCompensationGains();
+        if (editsFilter()) {
+            currentFilter_->setFilterGain(filterPath_.multiplicator);
+            rebuildRequested_ = true;
+        }
+        break;
+    case kMinimumPhase:
+        phaseOverride_ = true;
+        applySelectedPath();
+        if (editsFilter()) {
+            currentFilter_->setMinimumPhasePreferred(minimumPhase_);
+            rebuildRequested_ = true;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SonvaleProcessor::endParamsUpdate() {
+    applySelectedPath();
+    updateCompensationGains();
+    reportLatency(); // A preset switches the effect without `activeStateChanged`.
+}
+
+const juce::String SonvaleProcessor::getParameterText(int index) {
+    switch (index) {
+    case kHostIsEnabled:
+        return isEnabled() ? "On" : "Off";
+    case kHostBypassMultiplicator:
+        return decibelText(bypassPath_.multiplicator);
+    case kHostFilterMultiplicator:
+        return decibelText(filterPath_.multiplicator);
+    default:
+        return ZelvoPluginProcessor::getParameterText(index);
+    }
+}
+
+// The list of filters
+
+void SonvaleProcessor::rescanFilters() {
+    filters_.clear();
+    if (getAssets() == nullptr)
+        return;
+    for (const juce::String& path : getAssets()->listNames(kFolder))
+        if (const auto root = zelvo::parseXml(getAssets()->readText(path)))
+            if (const QuavFilter::Ptr filter = readFilter(*root))
+                filters_.push_back({path, filter, filter->isMinimumPhasePreferred()});
+}
+
+void SonvaleProcessor::saveFilters() {
+    juce::XmlElement::TextFormat format;
+    format.lineWrapLength = kFileLineLength;
+    for (const ListedFilter& listed : filters_)
+        getAssets()->writeText(listed.path, listed.filter->writeToXml(true)->toString(format));
+}
+
+juce::String SonvaleProcessor::enumFilters(int index) const {
+    return juce::isPositiveAndBelow(index, getNumberOfFilters()) ? filters_[index].filter->getProjectName()
+                                                                 : juce::String();
+}
+
+juce::String SonvaleProcessor::getPresetListAsEnum(const juce::String& listName) {
+    juce::StringArray names;
+    for (const ListedFilter& listed : filters_)
+        names.add(listed.filter->getProjectName());
+    return zelvo::presetListAsEnum(zelvo::kSonvaleFilterEnum, listName, names);
+}
+
+int SonvaleProcessor::indexOfPath(const juce::String& path) const {
+    const auto found = std::find_if(filters_.begin(), filters_.end(),
+                                    [&](const ListedFilter& listed) { return listed.path == path; });
+    return found != filters_.end() ? static_cast<int>(found - filters_.begin()) : -1;
+}
+
+// Changing the filter
+
+int SonvaleProcessor::loadFilter(int index, const juce::CriticalSection& engineLock) {
+    if (!juce::isPositiveAndBelow(index, getNumberOfFilters()))
+        return -1;
+    const ListedFilter& listed = filters_[index];
+    {
+        const juce::ScopedLock lock(engineLock);
+        if (selectedFilterPath_ == listed.path && currentFilter_ == listed.filter)
+            return 0;
+    }
+    Convolvers convolvers = buildAside(listed.filter, listed.prefersMinimumPhase, engineLock);
+
+    const juce::ScopedLock lock(engineLock);
+    preloaded_.swap(convolvers);
+    auto& path = *getTypedParam<PluginParameters::StringParam>(kSelectedFilterPath);
+    if (path.get() == listed.path)
+        applySelectedPath();
+    else
+        path.setValueFromUi(listed.path);
+    path.setChanged(true);
+    return 0;
+}
+
+bool SonvaleProcessor::loadCustomFilter(const juce::XmlElement& root,
+                                        const juce::CriticalSection& engineLock) {
+    QuavFilter::Ptr filter = readFilter(root);
+    if (filter == nullptr || filter->hasDroppedBlocks())
+        return false;
+    Convolvers convolvers = buildAside(filter, filter->isMinimumPhasePreferred(), engineLock);
+
+    const juce::ScopedLock lock(engineLock);
+    preloaded_.swap(convolvers);
+    std::swap(currentFilter_, filter);
+    rebuildRequested_ = true;
+    fadeToNewFilter();
+    return true;
+}
+
+void SonvaleProcessor::clearCustomFilter() {
+    currentFilter_ = nullptr;
+    rebuildRequested_ = true;
+}
+
+SonvaleProcessor::Handover SonvaleProcessor::preloadPreset(const PresetPreview& preview) {
+    const int index =
+        preview.values != nullptr ? indexOfPath(preview.values->getStringAttribute(kPathAttribute)) : -1;
+    if (index < 0)
+        return {};
+    const ListedFilter& listed = filters_[index];
+    Convolvers convolvers = preload({listed.filter, listed.prefersMinimumPhase,
+                                     static_cast<int>(preview.sampleRate), preview.numInputChannels});
+    return [this, convolvers]() mutable { preloaded_.swap(convolvers); };
+}
+
+/// An empty path keeps the filter in force.
+bool SonvaleProcessor::selectFilterByPath(const juce::String& path) {
+    if (path.isEmpty())
+        return true;
+    const int index = indexOfPath(path);
+    if (index < 0)
+        return false;
+    currentFilter_ = filters_[index].filter;
+    rebuildRequested_ = true;
+    return true;
+}
+
+void SonvaleProcessor::applySelectedPath() {
+    if (!selectFilterByPath(selectedFilterPath_))
+        return;
+    fadeToNewFilter();
+    updateHostDisplay();
+}
+
+// Fades
+
+void SonvaleProcessor::fadeToNewFilter() {
+    if (!isActive())
+        return;
+    fade_.setFadeInRequested(true);
+    fade_.fadeOut();
+}
+
+void SonvaleProcessor::dropFade() {
+    fade_.stop();
+    fade_.setFadeInRequested(false);
+    clearActiveStateChanged();
+}
+
+void SonvaleProcessor::activeStateChanged() {
+    reportLatency();
+    if (!hasConvolvers()) {
+        dropFade();
+    } else if (isActive()) {
+        // After a spell of bypass they still hold the sound from before it.
+        if (fade_.getState() == FadeRecord::State::steady)
+            resetConvolvers();
+        fade_.fadeIn();
+    } else {
+        fade_.setFadeInRequested(false);
+        fade_.fadeOut();
+    }
+}
+
+// Convolvers
+
+SonvaleProcessor::Convolvers SonvaleProcessor::buildAside(const QuavFilter::Ptr& filter,
+                                                          bool preferMinimumPhase,
+                                                          const juce::CriticalSection& engineLock) const {
+    SonvaleConvolvers::Recipe recipe{filter, preferMinimumPhase};
+    {
+        const juce::ScopedLock lock(engineLock);
+        recipe.sampleRate = static_cast<int>(getSampleRate());
+        recipe.numInputChannels = getTotalNumInputChannels();
+    }
+    return preload(recipe);
+}
+
+void SonvaleProcessor::buildConvolvers() {
+    const Convolvers preloaded = preloaded_;
+    releaseResources();
+    rebuildRequested_ = false;
+    if (currentFilter_ != nullptr) {
+        if (std::exchange(phaseOverride_, false))
+            currentFilter_->setMinimumPhasePreferred(minimumPhase_);
+        const SonvaleConvolvers::Recipe recipe{currentFilter_, currentFilter_->isMinimumPhasePreferred(),
+                                               static_cast<int>(getSampleRate()), getTotalNumInputChannels()};
+        convolvers_ = preloaded && preloaded->recipe == recipe ? preloaded
+                                                               : std::make_shared<SonvaleConvolvers>(recipe);
+        if (currentFilter_->getChannelCount() > 0)
+            minimumPhase_ = convolvers_->minimumPhase;
+    }
+    if (convolvers_ && !convolvers_->buildFailed) {
+        filterPath_.multiplicator = currentFilter_->getFilterGain();
+        checkedParam(kFilterMultiplicator)->setChanged(true);
+        checkedParam(kMinimumPhase)->setChanged(true);
+        updateCompensationGains();
+    }
+    if (!hasConvolvers() && isActiveStateChanged())
+        dropFade();
+    reportLatency();
+}
+
+bool SonvaleProcessor::hasConvolvers() const {
+    return convolvers_ && !convolvers_->channels.empty();
+}
+
+void SonvaleProcessor::resetConvolvers() {
+    if (convolvers_)
+        for (FftConvolver& convolver : convolvers_->channels)
+            convolver.reset();
+}
+
+void SonvaleProcessor::reportLatency() {
+    setLatencySamples(convolvers_ && isActive() ? convolvers_->latency : 0);
+}
+
+// Gains
+
+void SonvaleProcessor::PathGain::compensateFor(float levelDb) {
+    previousCompensation = compensation;
+    const float shortfall = std::pow(10.0f, levelDb / 20.0f) / multiplicator;
+    // A file's gain of 0 cannot be made up for.
+    compensation = std::isfinite(shortfall) ? std::max(shortfall, 1.0f) : 1.0f;
+}
+
+void SonvaleProcessor::updateCompensationGains() {
+    for (PathGain* path : {&bypassPath_, &filterPath_}) {
+        if (compensateBypassGain_)
+            path->compensateFor(getVolumeLevel());
+        else
+            path->compensation = 1.0f;
+    }
+}
+
+void SonvaleProcessor::applyPathGain(const PathGain& path, juce::AudioBuffer<float>& buffer) {
+    const float gain = path.multiplicator * path.compensation;
+    if (path.previousCompensation <= 0.0f) {
+        buffer.applyGain(gain);
+        return;
+    }
+    const int numSamples = buffer.getNumSamples();
+    const auto ramp =
+        zelvo::GainRamp::between(path.multiplicator * path.previousCompensation, gain, numSamples);
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        ramp.apply(buffer.getReadPointer(channel), buffer.getWritePointer(channel), numSamples);
+    bypassPath_.previousCompensation = filterPath_.previousCompensation = PathGain::kNoRamp;
+}
+
+// Audio
+
+void SonvaleProcessor::prepareToPlay(double sampleRate, int maxBlockSize) {
+    buildConvolvers();
+    fade_.setSampleRate(sampleRate);
+    bypassCopy_.setSize(getTotalNumInputChannels(), maxBlockSize);
+    reset();
+}
+
+void SonvaleProcessor::releaseResources() {
+    convolvers_.reset();
+    preloaded_.reset();
+}
+
+void SonvaleProcessor::reset() {
+    resetConvolvers();
+    bypassPath_.previousCompensation = filterPath_.previousCompensation = PathGain::kNoRamp;
+    dropFade();
+}
+
+void SonvaleProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
+    if (rebuildRequested_ && fade_.getState() != FadeRecord::State::fadingOut)
+        buildConvolvers();
+
+    if (hasConvolvers() && isActiveStateChanged()) {
+        crossfade(buffer, midi);
+        return;
+    }
+    if (hasConvolvers() && isActive())
+        processFiltered(buffer);
+    else
+        processBlockBypassed(buffer, midi);
+    fade_.applyFadeRamp(buffer);
+}
+
+void SonvaleProcessor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
+    applyPathGain(bypassPath_, buffer);
+}
+
+void SonvaleProcessor::processFiltered(juce::AudioBuffer<float>& buffer) {
+    const int numChannels =
+        std::min({getTotalNumInputChannels(), getTotalNumOutputChannels(), buffer.getNumChannels(),
+                  static_cast<int>(convolvers_->channels.size())});
+    for (int channel = 0; channel < numChannels; ++channel)
+        convolvers_->channels[channel].process(buffer.getWritePointer(channel), buffer.getNumSamples());
+    applyPathGain(filterPath_, buffer);
+}
+
+void SonvaleProcessor::crossfade(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
+    const int numChannels = std::min(getTotalNumInputChannels(), buffer.getNumChannels());
+    bypassCopy_.setSize(numChannels, buffer.getNumSamples(), false, false, true);
+    for (int channel = 0; channel < numChannels; ++channel)
+        bypassCopy_.copyFrom(channel, 0, buffer.getReadPointer(channel), buffer.getNumSamples());
+
+    processFiltered(buffer);
+    processBlockBypassed(bypassCopy_, midi);
+    if (!fade_.applyFadeRamp(buffer, &bypassCopy_))
+        clearActiveStateChanged();
+}

@@ -1,0 +1,265 @@
+#include "dsp/taps/TapCoding.h"
+#include "effects/sonvale/SonvaleProcessor.h"
+#include "framework/assets/ZelvoPluginProcessorMemoryAssets.h"
+#include "tests/effects/sonvale/QuavText.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Parameters.h"
+#include "tests/support/Reference.h"
+#include "tests/support/host/TestHost.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <thread>
+
+namespace {
+
+using namespace zelvo::test;
+
+constexpr size_t kBlock = TestHost::kEngineBlock;
+constexpr size_t kFadeLength = 9600;
+constexpr size_t kFadeBlocks = 10;
+
+std::string fir(const Signal& taps) {
+    return "<FIR isBinaryData='1' NbrOfTaps='" + std::to_string(taps.size()) + "'>" +
+           zelvo::tapsToBase64(taps).toStdString() + "</FIR>";
+}
+
+/// Multiplies by `gain` at 48 kHz; by half of it in the other phase, and by a quarter at 44.1 kHz.
+std::string gainFile(float gain, const std::string& header = "") {
+    return quavFile(quavChannel(quavBlock(fir({gain})) + quavBlock(fir({gain / 2}), "Fs='48000'") +
+                                quavBlock(fir({gain / 4}), "Fs='44100'")),
+                    "ChannelCount='1' " + header);
+}
+
+const AssetFiles kFiles{{"Sonvale/a", gainFile(0.5f, "ProjectName='Half'")},
+                        {"Sonvale/b", "no filter"},
+                        {"Sonvale/c", gainFile(-1, "ProjectName='Invert' filterGain='0.25'")},
+                        {"Sonvale/d", quavFile(quavChannel(quavBlock(fir(impulse(4096, 5)))))}};
+
+TestHost start(const std::string& attributes = "selectedFilterPath='Sonvale/a'",
+               const AssetFiles& files = kFiles) {
+    TestHost host({.types = {"Sonvale"},
+                   .preset = "<Sonvale " + attributes + "/>",
+                   .assets = files,
+                   .otherPresets = {{"Long", "<Sonvale selectedFilterPath='Sonvale/d'/>"}}});
+    host.prepare();
+    return host;
+}
+
+/// What becomes of a constant 1 on the second channel.
+Signal gains(TestHost& host, size_t blocks) {
+    return host.render(Channels(2, Signal(blocks * kBlock, 1.0f)))[1];
+}
+
+float settledGain(TestHost& host) {
+    return gains(host, 2 * kFadeBlocks + 1).back();
+}
+
+void expectFade(TestHost& host, double from, double to) {
+    const Signal actual = gains(host, kFadeBlocks);
+    for (size_t frame = 0; frame < kFadeLength - kBlock; frame += 500)
+        ASSERT_NEAR(actual[frame], std::lerp(from, to, static_cast<double>(frame) / kFadeLength), 1e-5)
+            << frame;
+    EXPECT_NEAR(actual.back(), to, 1e-3);
+}
+
+ZelvoErrorCode loadCustom(const TestHost& host, const std::string& xml) {
+    const std::string data = encipher(xml);
+    return Zelvo_Sonvale_loadCustomFilter(host.handle(), static_cast<int>(data.size()), data.data());
+}
+
+TEST(Sonvale, ConvolvesEachChannelWithItsTapsAndSections) {
+    const ReferenceBiquad section{0.25, -0.125, 0, -0.5, 0.25};
+    for (const auto& [numTaps, delay] : {std::pair<size_t, size_t>{255, 0}, {256, 128}, {5000, 1024}}) {
+        const Channels taps{noise(numTaps, 0.05, 1), noise(numTaps, 0.05, 2)};
+        const std::string file = quavFile(
+            quavChannel(quavBlock(fir(taps[0]), "Fs='48000' LatencySamples='10'")) +
+                quavChannel(quavBlock(fir(taps[1]) + "<IIR><section>-0.5 0.25 0.25 -0.125</section></IIR>",
+                                      "Topology='FIIR' Fs='48000' LatencySamples='21'")),
+            "ChannelCount='2'");
+        TestHost host = start("selectedFilterPath='Sonvale/x'", {{"Sonvale/x", file}});
+        EXPECT_EQ(static_cast<size_t>(host.latency()), kBlock + delay + 15);
+
+        const Channels input{noise(7 * kBlock, 1, 3), noise(7 * kBlock, 1, 4)};
+        const Channels output = host.render(input);
+        EXPECT_LT(maxError(output[0], convolve(input[0], taps[0], delay)), 1e-5 * peak(output[0])) << numTaps;
+        auto expected = filter(delayed(input[1], delay + numTaps), {section});
+        std::ranges::transform(expected, convolve(input[1], taps[1], delay), expected.begin(), std::plus());
+        EXPECT_LT(maxError(output[1], expected), 1e-5 * peak(output[1])) << numTaps;
+
+        for (const int length : {1, 1023, 3079}) {
+            Zelvo_reset(host.handle());
+            Channels pieces = input;
+            juce::MidiBuffer midi;
+            for (int done = 0, total = 7 * kBlock; done < total; done += length) {
+                juce::AudioBuffer<float> piece(pointers(pieces).data(), 2, done,
+                                               std::min(length, total - done));
+                host.processor().processBlock(piece, midi);
+            }
+            EXPECT_TRUE(pieces == output) << numTaps << " taps in blocks of " << length;
+        }
+    }
+}
+
+TEST(Sonvale, ChangesItsFilterBetweenAFadeOutAndAFadeIn) {
+    TestHost host = start();
+    EXPECT_EQ(Zelvo_Sonvale_loadFilter(host.handle(), 0), ZELVO_OK);
+    expectFade(host, 0.5, 0.5);
+    EXPECT_EQ(Zelvo_Sonvale_loadFilter(host.handle(), 1), ZELVO_OK);
+    expectFade(host, 0.5, 0);
+    expectFade(host, 0, -0.25);
+}
+
+TEST(Sonvale, CrossfadesWithTheBypassOnlyWhenItHasAFilter) {
+    TestHost host = start();
+    Zelvo_Sonvale_setEnable(host.handle(), 0);
+    expectFade(host, 0.5, 1);
+    expectFade(host, 1, 1);
+    Zelvo_Sonvale_setEnable(host.handle(), 1);
+    expectFade(host, 1, 0.5);
+
+    TestHost empty = start("bypassMultiplicator='0.5'");
+    for (const int enable : {0, 1}) {
+        Zelvo_Sonvale_setEnable(empty.handle(), enable);
+        expectFade(empty, 0.5, 0.5);
+    }
+}
+
+TEST(Sonvale, ReportsNoLatencyAndKeepsNoSoundWhileSwitchedOff) {
+    TestHost host = start("selectedFilterPath='Sonvale/d'");
+    Zelvo_Sonvale_setEnable(host.handle(), 0);
+    EXPECT_EQ(host.latency(), 1024);
+    settledGain(host);
+    Zelvo_Sonvale_setEnable(host.handle(), 1);
+    EXPECT_EQ(host.latency(), 1024 + 1024 + 5);
+    EXPECT_EQ(peak(host.render(Channels(2, Signal(2 * kBlock)))[0]), 0);
+}
+
+TEST(Sonvale, TakesItsPhaseFromTheFileUnlessTheHostSetsIt) {
+    TestHost host = start("selectedFilterPath='Sonvale/a' minphase='0'");
+    EXPECT_EQ(settledGain(host), 0.5f);
+    setParam(host.processor(), "minphase", 0);
+    EXPECT_EQ(settledGain(host), 0.25f);
+    setParam(host.processor(), "filterMultiplicator", toDb(2));
+    EXPECT_NEAR(gains(host, 1).front(), 0.5, 1e-5);
+    EXPECT_EQ(host.processor().getParameterText(2).toStdString(), "6.02 dB");
+}
+
+TEST(Sonvale, CompensationHoldsBothPathsAtTheVolumeOrAbove) {
+    TestHost host =
+        start("selectedFilterPath='Sonvale/c' bypassMultiplicator='0.2' compensateBypassGoin='1'");
+    EXPECT_NEAR(gains(host, 1).front(), -1, 1e-5);
+    Zelvo_setVolume(host.handle(), 0.1f);
+    const Signal ramp = gains(host, 2);
+    EXPECT_NEAR(ramp[kBlock / 2], -0.625, 1e-5);
+    EXPECT_NEAR(ramp.back(), -0.25, 1e-5);
+    Zelvo_setVolume(host.handle(), 0.3f);
+    Zelvo_Sonvale_setEnable(host.handle(), 0);
+    EXPECT_NEAR(settledGain(host), 0.3, 1e-5);
+
+    EXPECT_NEAR(gains(host = start("bypassMultiplicator='0.2' compensateBypassGoin='1'"), 1).front(), 1,
+                1e-5);
+}
+
+TEST(Sonvale, ACustomFilterLastsUntilItIsClearedOrTheListedOneIsLoadedAgain) {
+    TestHost host = start("");
+    ASSERT_EQ(loadCustom(host, gainFile(2)), ZELVO_OK);
+    EXPECT_EQ(settledGain(host), 2);
+    Zelvo_releaseResources(host.handle());
+    host.prepare(44100);
+    EXPECT_EQ(gains(host, 1).front(), 0.5f);
+
+    host.prepare(48000);
+    Zelvo_Sonvale_loadFilter(host.handle(), 0);
+    EXPECT_EQ(Zelvo_Sonvale_loadCustomFilter(host.handle(), 0, nullptr), ZELVO_OK);
+    EXPECT_EQ(settledGain(host), 1);
+    Zelvo_Sonvale_loadFilter(host.handle(), 0);
+    EXPECT_EQ(settledGain(host), 0.5f);
+    ASSERT_EQ(loadCustom(host, gainFile(2)), ZELVO_OK);
+    Zelvo_Sonvale_loadFilter(host.handle(), 0);
+    EXPECT_EQ(settledGain(host), 0.5f);
+}
+
+TEST(Sonvale, NoBlockHasToBuildTheFilterThatWasLoaded) {
+    const std::function<void(TestHost&)> loads[]{
+        [](TestHost& host) { host.loadPreset("Long"); },
+        [](TestHost& host) { Zelvo_Sonvale_loadFilter(host.handle(), 2); },
+        [](TestHost& host) { loadCustom(host, kFiles.at("Sonvale/d")); }};
+    for (const auto& load : loads) {
+        TestHost host = start();
+        load(host);
+        Channels audio(2, Signal((kFadeBlocks + 1) * kBlock));
+        std::vector<float*> channels = pointers(audio);
+        const AllocationCounter allocations;
+        Zelvo_processBlock(host.handle(), channels.data(), channels.data(), (kFadeBlocks + 1) * kBlock);
+        EXPECT_EQ(allocations.count(), 0);
+        EXPECT_EQ(host.latency(), 1024 + 1024 + 5);
+    }
+}
+
+TEST(Sonvale, SavesItsFiltersWithTheirChanges) {
+    ZelvoPluginProcessorMemoryAssets assets;
+    assets.writeText("Sonvale/a", kFiles.at("Sonvale/a"));
+    SonvaleProcessor sonvale(&assets);
+    sonvale.loadFilter(0);
+    setParam(sonvale, "minphase", 0);
+    sonvale.saveFilters();
+    EXPECT_THAT(assets.readText("Sonvale/a").toStdString(), testing::HasSubstr("minphasePrefered=\"0\""));
+    EXPECT_THAT(SonvaleProcessor(&assets).getPresetListAsEnum("L").toStdString(),
+                testing::HasSubstr("ZelvoSVFilters_L_Half = 0"));
+}
+
+TEST(SonvaleExports, ListFiltersAndRefuseWhatCannotBeLoaded) {
+    TestHost host = start();
+    ZelvoObj* handle = host.handle();
+    int value = 0;
+    char name[8] = "";
+    EXPECT_EQ(Zelvo_Sonvale_getNumberOfFilters(handle, &value), ZELVO_OK);
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(Zelvo_Sonvale_getEnable(handle, &value), ZELVO_OK);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(Zelvo_Sonvale_enumFilters(handle, 1, name, 8), ZELVO_OK);
+    EXPECT_STREQ(name, "Invert");
+
+    const LogCapture log;
+    const TestHost without({.types = {"VolumeCtrl"}});
+    const std::string truncated = "<FIR NbrOfTaps='2' isBinaryData='1'>AAAAAA==</FIR>";
+    const std::pair<ZelvoErrorCode, int> results[]{
+        {Zelvo_Sonvale_enumFilters(nullptr, 0, nullptr, 8), 2},
+        {Zelvo_Sonvale_enumFilters(handle, 3, name, 8), 3},
+        {Zelvo_Sonvale_loadFilter(handle, -1), 3},
+        {Zelvo_Sonvale_loadFilter(handle, 3), 3},
+        {Zelvo_Sonvale_loadFilter(without.handle(), 0), 6},
+        {Zelvo_Sonvale_loadCustomFilter(handle, -1, name), 2},
+        {Zelvo_Sonvale_loadCustomFilter(handle, 8, name), 2},
+        {Zelvo_Sonvale_loadCustomFilter(nullptr, 0, nullptr), 10},
+        {loadCustom(host, "<Other><Quav/></Other>"), 1},
+        {loadCustom(host, "<zelvo/>"), 1},
+        {loadCustom(host, quavFile(quavChannel(quavBlock(truncated)))), 1}};
+    for (const auto& result : results)
+        EXPECT_EQ(result.first, result.second) << "row " << &result - results;
+    EXPECT_TRUE(log.contains(kLogError, "): [2]:error: parameter"));
+    EXPECT_TRUE(log.contains(kLogError, "): [10]:invalid handle"));
+    EXPECT_FALSE(log.contains(kLogError, "[6]"));
+
+    EXPECT_EQ(Zelvo_Sonvale_getLoadedFilter(handle, &value), ZELVO_OK);
+    EXPECT_EQ(value, 0);
+    expectFade(host, 0.5, 0.5);
+}
+
+TEST(SonvaleThreaded, EndsOnTheLastFilterThatAnotherThreadLoaded) {
+    TestHost host = start();
+    std::thread loading([&] {
+        EXPECT_EQ(loadCustom(host, gainFile(2)), ZELVO_OK);
+        for (const int index : {2, 0, 2, 1})
+            EXPECT_EQ(Zelvo_Sonvale_loadFilter(host.handle(), index), ZELVO_OK);
+    });
+    for (int block = 0; block < 40; ++block)
+        EXPECT_TRUE(allFinite(gains(host, 1)));
+    loading.join();
+    EXPECT_EQ(settledGain(host), -0.25f);
+}
+
+} // namespace
