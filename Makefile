@@ -7,7 +7,7 @@ SOURCES = $(shell git ls-files '*.h' '*.c' '*.cpp')
 build = cmake --preset $1 --log-level=WARNING >/dev/null && cmake --build build/$1 -j $(JOBS) $(if $2,--target $2)
 test = $(call build,$1) && ctest --preset $1 -j $(JOBS) --progress
 
-.PHONY: build test armv7 asan tsan bench format format-check check clean
+.PHONY: build test armv7 asan tsan bench docs format format-check check clean
 .NOTPARALLEL:
 
 build:
@@ -30,6 +30,11 @@ bench:
 	@scripts/install-packages bench
 	$(call build,release,benchmarks)
 	for program in build/release/bin/bench_*; do $$program || exit; done
+
+docs:
+	@scripts/install-packages
+	$(call build,release,zelvo-docs)
+	build/release/bin/zelvo-docs .
 
 format:
 	@scripts/install-packages check
