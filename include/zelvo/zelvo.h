@@ -306,7 +306,7 @@ ZELVO_API ZelvoErrorCode Zelvo_SFX_getEnable(ZelvoObj* handle, int* enableOut);
 ZELVO_API ZelvoErrorCode Zelvo_SFX_getNumberOfPresets(ZelvoObj* handle, int* countOut);
 ZELVO_API ZelvoErrorCode Zelvo_SFX_enumPresets(ZelvoObj* handle, int presetIndex, char* nameBuffer,
                                                int bufferSize);
-/** The index is limited to 0 to 100, and is not compared with the number of presets. */
+/** Does nothing for the loaded preset. ZELVO_ERROR_INDEX_OUT_OF_RANGE outside the list, or above 100. */
 ZELVO_API ZelvoErrorCode Zelvo_SFX_loadPreset(ZelvoObj* handle, int presetIndex);
 ZELVO_API ZelvoErrorCode Zelvo_SFX_getLoadedPreset(ZelvoObj* handle, int* indexOut);
 

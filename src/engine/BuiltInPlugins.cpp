@@ -4,6 +4,8 @@
 #include "effects/delay/DelayProcessor.h"
 #include "effects/equalizer/EqualizerProcessor.h"
 #include "effects/fade/FadePluginProcessor.h"
+#include "effects/mimo/MIMOConvolverProcessor.h"
+#include "effects/sfx/SFX2Processor.h"
 #include "effects/sonvale/SonvaleProcessor.h"
 #include "effects/sum_difference/SumDifferenceProcessor.h"
 #include "effects/volume/VolumeCtrlProcessor.h"
@@ -46,11 +48,13 @@ std::vector<PluginRegistryEntry> builtInPlugins() {
         // Loudspeaker and headphone correction.
         {"Sonvale", create<SonvaleProcessor>, "Sonvale", 0, 0, 2, 2},
         // A matrix of filters from every input to every output.
+        {"MIMOConvolver", create<MIMOConvolverProcessor, true>, "MIMOConvolver", 0, 0, 10, 24},
         // An equalizer of biquads and a FIR filter.
         // Loudness and bass enhancement.
         // Its second generation.
         // Its limiter alone.
         // Spatial effects.
+        {"SFX2", create<SFX2Processor>, "SFX", 0, 0, 8, 2},
         // Left and right to mid and side, and back.
         {"SumDifference", create<SumDifferenceProcessor, true>, "SumDifference", 0, 0, 2, 2},
         // Applies the host's volume.

@@ -40,6 +40,11 @@ void MimoFftConvolver::swapFilters(MimoFftConvolver& prepared) noexcept {
         adopt(prepared.core_);
 }
 
+void MimoFftConvolver::exchangeFilters(MimoFftConvolver& other) noexcept {
+    core_.exchangeFilters(other.core_, ConvolutionCore::PastInput::forget);
+    std::swap(loaded_, other.loaded_);
+}
+
 void MimoFftConvolver::adopt(ConvolutionCore& prepared) noexcept {
     if (core_.layout() == prepared.layout())
         core_.exchangeFilters(prepared, ConvolutionCore::PastInput::forget);

@@ -23,6 +23,10 @@ public:
     /// `prepared` is left unloaded, holding what is to be freed.
     void swapFilters(MimoFftConvolver& prepared) noexcept;
 
+    /// Trades filters, or the lack of them, with a convolver of the same sizes. On both sides it acts like a
+    /// load, and allocates nothing.
+    void exchangeFilters(MimoFftConvolver& other) noexcept;
+
     /// Lets audio pass untouched until the next load.
     void unload() { loaded_ = false; }
 

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <span>
+#include <vector>
 
 namespace zelvo {
 
@@ -54,6 +55,18 @@ juce::String tapsToText(std::span<const float> taps);
 
 /// Padded base64 of the taps as little-endian floats.
 juce::String tapsToBase64(std::span<const float> taps);
+
+/// Whether a file may claim this many channels.
+constexpr bool isFileChannelCount(int count) {
+    constexpr int kMostChannels = 64;
+    return count >= 0 && count <= kMostChannels;
+}
+
+/// Files count channels from 1. Null for a number outside the list.
+template <class Channel>
+Channel* numberedChannel(std::vector<Channel>& channels, int number) {
+    return number >= 1 && number <= std::ssize(channels) ? &channels[number - 1] : nullptr;
+}
 
 /// Bounds the memory that the tap counts of one file can claim. Ask before sizing each filter.
 class TapBudget {

@@ -34,11 +34,11 @@ protected:
 
 TEST_F(FadePlugin, FadesInDecibelsAndRestsAtSilenceOrUnityEvenWhenBypassed) {
     Zelvo_setEnable(host.handle(), 0);
-    fader.doFadeOut(20);
+    EXPECT_EQ(Zelvo_FadePlugin_doFadeOut(host.handle(), 20), ZELVO_OK);
     expectFade(1, 1e-4, 960);
     fader.reset();
     EXPECT_EQ(nextGains(), Signal(kBlock, 0.0f));
-    fader.doFadeIn(10);
+    EXPECT_EQ(Zelvo_FadePlugin_doFadeIn(host.handle(), 10), ZELVO_OK);
     expectFade(1e-4, 1, 480);
     EXPECT_EQ(nextGains(), Signal(kBlock, 1.0f));
 }

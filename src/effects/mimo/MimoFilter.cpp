@@ -1,0 +1,107 @@
+#include "effects/mimo/MimoFilter.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+int channelCount(const juce::XmlElement& mimo, const char* attribute) {
+    const int count = mimo.getIntAttribute(attribute);
+    if (!zelvo::isFileChannelCount(count))
+        throw std::runtime_error("Channel count out of range!");
+    return count;
+}
+
+/// The tools write the rates anew for every path; this is each once, in order of first appearance.
+std::vector<int> sampleRatesIn(const juce::XmlElement& mimo) {
+    std::vector<int> rates;
+    for (const auto* output : mimo.getChildWithTagNameIterator("OutChannel"))
+        for (const auto* input : output->getChildWithTagNameIterator("InChannel"))
+            for (const auto* coefficients : input->getChildWithTagNameIterator("Coefficients"))
+                if (const int rate = coefficients->getIntAttribute("Fs");
+                    std::ranges::count(rates, rate) == 0)
+                    rates.push_back(rate);
+    return rates;
+}
+
+void readTaps(const juce::XmlElement& fir, zelvo::TapBudget& budget, std::vector<float>& taps) {
+    const int count = std::max(fir.getIntAttribute("NbrOfTaps"), 0);
+    if (!budget.take(count))
+        throw std::runtime_error("Too many filter taps!");
+    taps.resize(count);
+    const zelvo::TapStatus status = zelvo::decodeTaps(fir, zelvo::kMimoTaps, taps);
+    if (status == zelvo::TapStatus::WrongLength)
+        throw std::runtime_error("Failed to parse base64 data");
+    if (status == zelvo::TapStatus::NotFinite)
+        throw std::runtime_error("Filter taps are not finite!");
+}
+
+void readPath(const juce::XmlElement& input, zelvo::TapBudget& budget, MimoFilterSet& set,
+              std::vector<float>& taps) {
+    for (const auto* coefficients : input.getChildWithTagNameIterator("Coefficients")) {
+        if (coefficients->getIntAttribute("Fs") != set.fs)
+            continue;
+        set.minPhase = coefficients->getIntAttribute("MinPhase");
+        set.topology = coefficients->getStringAttribute("Topology");
+        if (const auto* fir = coefficients->getChildByName("FIR"))
+            readTaps(*fir, budget, taps);
+    }
+}
+
+} // namespace
+
+void MimoFilterSet::readCoefficients(const juce::XmlElement& mimo, int sampleRate, zelvo::TapBudget& budget) {
+    const int numInputs = channelCount(mimo, "InChannelCount");
+    fs = sampleRate;
+    coefficients.assign(channelCount(mimo, "OutChannelCount"), {});
+    for (const auto* output : mimo.getChildWithTagNameIterator("OutChannel")) {
+        auto* paths = zelvo::numberedChannel(coefficients, output->getIntAttribute("Number"));
+        if (paths == nullptr)
+            continue;
+        paths->resize(numInputs);
+        for (const auto* input : output->getChildWithTagNameIterator("InChannel"))
+            if (auto* taps = zelvo::numberedChannel(*paths, input->getIntAttribute("Number")))
+                readPath(*input, budget, *this, *taps);
+    }
+}
+
+void MimoFilter::readFromXml(const juce::XmlElement& mimo) {
+    if (!mimo.hasTagName("MIMO"))
+        throw std::runtime_error("MIMO tag missing!");
+    numInputs = channelCount(mimo, "InChannelCount");
+    numOutputs = channelCount(mimo, "OutChannelCount");
+    smoothingLagMs = static_cast<float>(mimo.getDoubleAttribute("SmoothLag_ms", -1.0));
+
+    outputNames.clear();
+    inputNames.clear();
+    for (const auto* output : mimo.getChildWithTagNameIterator("OutChannel"))
+        outputNames.add(output->getStringAttribute("Name"));
+    if (const auto* firstOutput = mimo.getChildByName("OutChannel"))
+        for (const auto* input : firstOutput->getChildWithTagNameIterator("InChannel"))
+            inputNames.add(input->getStringAttribute("Name"));
+
+    filterSets.clear();
+    zelvo::TapBudget budget;
+    for (const int rate : sampleRatesIn(mimo)) {
+        MimoFilterSet set;
+        set.readCoefficients(mimo, rate, budget);
+        filterSets.push_back(std::move(set));
+    }
+}
+
+const MimoFilterSet* MimoFilter::findFilterSet(int fs) const {
+    const auto found = std::ranges::find(filterSets, fs, &MimoFilterSet::fs);
+    return found != filterSets.end() ? &*found : nullptr;
+}
+
+float MimoFilter::getSmoothingLag() const {
+    if (!hasSmoothingLag())
+        throw std::runtime_error("Smoothing lag information missing!");
+    return smoothingLagMs;
+}
+
+int zelvo::wholeLagSamples(double samples) {
+    // No filter can be later than it is long.
+    constexpr double kLongest = TapBudget::kTapsPerFile;
+    return samples > 0.0 ? static_cast<int>(std::min(samples, kLongest)) : 0;
+}

@@ -1,0 +1,43 @@
+/// The "MIMO" element of a filter file: a matrix of FIR filters from every input to every output, once for
+/// each sample rate. Reading throws std::runtime_error and rolls nothing back.
+#pragma once
+
+#include "dsp/convolution/MimoFftConvolver.h"
+#include "dsp/taps/TapCoding.h"
+
+#include <vector>
+
+struct MimoFilterSet {
+    /// Gathers the "Coefficients" elements of one sample rate. `budget` is that of the whole file.
+    void readCoefficients(const juce::XmlElement& mimo, int sampleRate, zelvo::TapBudget& budget);
+
+    int fs = 0;
+    int minPhase = 0; ///< Describes the filters, like `topology`; neither affects the sound.
+    juce::String topology = "FIR";
+    MimoFilterMatrix coefficients; ///< By [output][input]. An output that the file leaves out has no inputs.
+};
+
+struct MimoFilter {
+    void readFromXml(const juce::XmlElement& mimo);
+
+    /// Null when the filter was not made for this rate.
+    const MimoFilterSet* findFilterSet(int fs) const;
+
+    bool hasSmoothingLag() const { return smoothingLagMs >= 0.0f; }
+    /// The delay that the filters themselves add, in milliseconds. Throws when there is none on record.
+    float getSmoothingLag() const;
+
+    int numInputs = 0;
+    int numOutputs = 0;
+    juce::StringArray outputNames;
+    juce::StringArray inputNames;
+    std::vector<MimoFilterSet> filterSets;
+    float smoothingLagMs = -1.0f;
+};
+
+namespace zelvo {
+
+/// Truncates a lag in samples, within a bound that leaves room for the sum of a chain's latencies.
+int wholeLagSamples(double samples);
+
+} // namespace zelvo
