@@ -7,7 +7,7 @@ SOURCES = $(shell git ls-files '*.h' '*.c' '*.cpp')
 build = cmake --preset $1 --log-level=WARNING >/dev/null && cmake --build build/$1 -j $(JOBS) $(if $2,--target $2)
 test = $(call build,$1) && ctest --preset $1 -j $(JOBS) --progress
 
-.PHONY: build test armv7 asan tsan bench docs format format-check check clean
+.PHONY: build test armv7 asan tsan bench docs format format-check tidy check clean
 .NOTPARALLEL:
 
 build:
@@ -44,6 +44,11 @@ format-check:
 	@scripts/install-packages check
 	@clang-format --dry-run --Werror $(SOURCES)
 	@scripts/check-layers
+
+tidy:
+	@scripts/install-packages check
+	$(call build,release,zelvo_proto_full zelvo_proto_nanopb)
+	JOBS=$(JOBS) scripts/tidy build/release
 
 check: format-check test asan tsan armv7
 
