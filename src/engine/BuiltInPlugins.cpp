@@ -19,7 +19,10 @@
 #include "modules/noise/NoiseProcessor.h"
 #include "modules/peaklimiter/PeakLimiterProcessor.h"
 #include "modules/safelimiter/SafeLimiterProcessor.h"
+#include "modules/sfx/SfxModuleProcessor.h"
+#include "modules/sonvale/SonvaleModuleProcessor.h"
 #include "modules/virtualbass3/VirtualBass3Processor.h"
+#include "modules/wyndolar/Wyndolar2Processor.h"
 #include "modules/xdlimiter/XdLimiterProcessor.h"
 
 namespace zelvo {
@@ -63,12 +66,15 @@ std::vector<PluginRegistryEntry> builtInPlugins() {
         // Module eq: a graphic equalizer.
         {"eq_dsp", create<eq_dspProcessor, true>, "Equalizer - DSP", 0, 0, 2, 2},
         // Module Wyndolar: stereo widening.
+        {"Wyndolar2", create<Wyndolar2Processor, true>, "Wyndolar 2", 0, 0, 2, 2},
         // Module bvlimiter: the Brontavox limiter.
         {"bvlimiter_dsp", create<bvlimiter_dspProcessor, true>, "BrontavoxLimiter - DSP", 0, 0, 2, 2},
         // Module safelimiter: the last line of protection.
         {"safelimiter_dsp", create<safelimiter_dspProcessor, true>, "SafeLimiter - DSP", 0, 0, 2, 2},
         // Module sonvale: loudspeaker correction.
+        {"sonvale_dsp", create<sonvale_dspProcessor, true>, "Sonvale - DSP", 0, 0, 2, 2},
         // Module sfx: a matrix of filters.
+        {"sfx_dsp", create<sfx_dspProcessor, true>, "MIMO - DSP", 0, 0, 2, 2},
         // Module lr: swaps left and right.
         {"lr_dsp", create<lr_dspProcessor, true>, "LR-switch", 0, 0, 2, 2},
         // Module brontaeq: ten parametric filters.

@@ -63,6 +63,9 @@ public:
     /// Reads a blob of any size below 1 MiB. The size that `bytes` comes with is tried first.
     bool getModuleParam(int blobId, std::vector<std::uint8_t>& bytes) const;
 
+    /// Empty when there is no such item, or no store.
+    std::vector<std::uint8_t> readAsset(const juce::String& name) const;
+
     /// The enable and state blobs as the module holds them now.
     virtual void getDefaultResources(ResourceMap& resources);
     bool getDefaultResource(ResourceMap& resources, int blobId) const;
@@ -80,8 +83,6 @@ protected:
     void enabledChanged();
 
     int getStateBlobId() const { return stateBlob_; }
-    /// Empty when there is no such item, or no store.
-    std::vector<std::uint8_t> readAsset(const juce::String& name) const;
 
     /// Opens parameters to meta-parameter mappings. The module's own table decides which ids exist, and gives
     /// their order and names; `paramWithId` answers null for an id that has no parameter.

@@ -17,6 +17,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -77,6 +78,17 @@ private:
     std::int8_t* running_ = nullptr;
     std::uint32_t size_ = 0;
 };
+
+/// The product of the dimensions of a part. One that is negative or too large stays too large to take.
+constexpr std::int64_t count_of(std::initializer_list<std::int32_t> dimensions) {
+    std::int64_t count = 1;
+    for (const std::int32_t dimension : dimensions) {
+        count *= dimension;
+        if (count < 0 || count >= memory_carver::k_too_large)
+            return memory_carver::k_too_large;
+    }
+    return count;
+}
 
 /// The layout of an object that has no parts besides its record.
 template <class Record>

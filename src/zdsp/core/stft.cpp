@@ -160,8 +160,11 @@ zdsp_status zdsp_stft_set_channels(zdsp_stft* self, int num_inputs, int num_outp
 }
 
 void zdsp_stft_set_output_channels(zdsp_stft* self, int num_outputs) {
-    if (num_outputs <= self->config.num_outputs)
-        self->active_outputs = num_outputs;
+    if (num_outputs > self->config.num_outputs)
+        return;
+    for (int channel = std::max(self->active_outputs, 0); channel < num_outputs; ++channel)
+        std::fill_n(self->overlap_add[channel], self->config.fft_size, 0.0f);
+    self->active_outputs = num_outputs;
 }
 
 int zdsp_stft_set_hop(zdsp_stft* self, int hop) {

@@ -33,7 +33,7 @@ zdsp_status zdsp_stft_init(zdsp_stft** handle, const zdsp_stft_config* config,
 /// Refuses a block size below 1 and more channels than were configured.
 zdsp_status zdsp_stft_set_channels(zdsp_stft* self, int num_inputs, int num_outputs, int sample_rate,
                                    int block_size);
-/// Ignores more outputs than were configured.
+/// Ignores more outputs than were configured. One that returns to use starts from silence.
 void zdsp_stft_set_output_channels(zdsp_stft* self, int num_outputs);
 /// Returns 1, changing nothing, unless the hop divides the FFT size into at least two parts.
 int zdsp_stft_set_hop(zdsp_stft* self, int hop);
