@@ -2,7 +2,6 @@
 
 #include "support/Log.h"
 
-#include <algorithm>
 #include <typeinfo>
 
 namespace zelvo {
@@ -31,12 +30,6 @@ ZelvoErrorCode copyName(const juce::String& name, char* buffer, int bufferSize) 
         return ZELVO_ERROR_BUFFER_TOO_SMALL;
     name.copyToUTF8(buffer, static_cast<size_t>(bufferSize));
     return ZELVO_OK;
-}
-
-void setPlainValue(PluginParameters::Param& param, float value) {
-    const auto minimum = static_cast<float>(param.getMin());
-    const auto range = static_cast<float>(param.getMax()) - minimum;
-    param.setValueFromUi(range > 0.0f ? std::clamp((value - minimum) / range, 0.0f, 1.0f) : 0.0f);
 }
 
 } // namespace zelvo

@@ -76,7 +76,4 @@ ZelvoErrorCode getEffectEnable(const char* function, const ZelvoObj* handle, int
 /// Writes as many whole UTF-8 characters as fit, and a zero. A null buffer gets nothing.
 ZelvoErrorCode copyName(const juce::String& name, char* buffer, int bufferSize);
 
-/// Sets a parameter to a value in its own units, limited to its range.
-void setPlainValue(PluginParameters::Param& param, float value);
-
 } // namespace zelvo

@@ -1,6 +1,10 @@
 #include "engine/BuiltInPlugins.h"
 
 #include "effects/ab_switch/AbSwitchProcessor.h"
+#include "effects/brontavox/Brontavox2Processor.h"
+#include "effects/brontavox/BrontavoxLimiterProcessor.h"
+#include "effects/brontavox/BrontavoxProcessor.h"
+#include "effects/brontavox/eq/BrontaEQProcessor.h"
 #include "effects/delay/DelayProcessor.h"
 #include "effects/equalizer/EqualizerProcessor.h"
 #include "effects/fade/FadePluginProcessor.h"
@@ -53,9 +57,13 @@ std::vector<PluginRegistryEntry> builtInPlugins() {
         // A matrix of filters from every input to every output.
         {"MIMOConvolver", create<MIMOConvolverProcessor, true>, "MIMOConvolver", 0, 0, 10, 24},
         // An equalizer of biquads and a FIR filter.
+        {"BrontaEQ", create<BrontaEQProcessor, true, 10>, "BrontaEQ", 0, 0, 2, 2},
         // Loudness and bass enhancement.
+        {"Brontavox", create<BrontavoxProcessor>, "Brontavox", 0, 0, 1, 1},
         // Its second generation.
+        {"Brontavox2", create<Brontavox2Processor>, "Brontavox2", 0, 0, 1, 1},
         // Its limiter alone.
+        {"BrontavoxLimiter", create<BrontavoxLimiterProcessor>, "BrontavoxLimiter", 0, 0, 1, 1},
         // Spatial effects.
         {"SFX2", create<SFX2Processor>, "SFX", 0, 0, 8, 2},
         // Left and right to mid and side, and back.

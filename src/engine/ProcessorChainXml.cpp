@@ -25,23 +25,23 @@ juce::Uuid uuidOf(const juce::XmlElement& element) {
 struct PresetStep {
     PresetStep(ZelvoPluginProcessor& target, const juce::XmlElement* values)
         : processor(&target), preview{values, target.getSampleRate(), target.getTotalNumInputChannels(),
-                                      target.getTotalNumOutputChannels()} {}
+                                      target.getTotalNumOutputChannels()},
+          work(target.planPreload(preview)) {}
 
-    void preload() { handover = processor->preloadPreset(preview); }
+    void preload() {
+        if (work)
+            handover = work();
+    }
 
     void apply() const {
         if (handover)
             handover();
-        if (preview.values == nullptr) {
-            processor->resetToDefaultsNotifying(true, true, true);
-        } else {
-            processor->readFromXml(preview.values, true, XmlMode::state);
-            processor->applyLoadedValuesNotifying(true, true, true);
-        }
+        preview.applyTo(*processor);
     }
 
     ZelvoPluginProcessor* processor;
     ZelvoPluginProcessor::PresetPreview preview;
+    ZelvoPluginProcessor::Preload work;
     ZelvoPluginProcessor::Handover handover;
 };
 

@@ -3,6 +3,8 @@
 #include "framework/PluginProcessor.h"
 #include "framework/UndoActions.h"
 
+#include <algorithm>
+
 namespace PluginParameters {
 namespace {
 
@@ -86,3 +88,13 @@ void Param::tellListeners(ChangeSource source) {
 }
 
 } // namespace PluginParameters
+
+namespace zelvo {
+
+void setPlainValue(PluginParameters::Param& param, float value) {
+    const auto minimum = static_cast<float>(param.getMin());
+    const auto range = static_cast<float>(param.getMax()) - minimum;
+    param.setValueFromUi(range > 0.0f ? std::clamp((value - minimum) / range, 0.0f, 1.0f) : 0.0f);
+}
+
+} // namespace zelvo

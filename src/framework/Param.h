@@ -134,3 +134,10 @@ private:
 };
 
 } // namespace PluginParameters
+
+namespace zelvo {
+
+/// Sets a parameter to a value in its own units, limited to its range.
+void setPlainValue(PluginParameters::Param& param, float value);
+
+} // namespace zelvo

@@ -60,6 +60,19 @@ void ZelvoPluginProcessor::reportActiveState(bool wasActive) {
     activeStateChanged();
 }
 
+void ZelvoPluginProcessor::PresetPreview::applyTo(ParamGroup& group) const {
+    if (values == nullptr && !keepsValues) {
+        group.resetToDefaultsNotifying(true, true, true);
+    } else {
+        group.readFromXml(values, true, XmlMode::state);
+        group.applyLoadedValuesNotifying(true, true, true);
+    }
+}
+
+ZelvoPluginProcessor::Preload ZelvoPluginProcessor::planPreload(const PresetPreview& preview) {
+    return [this, preview] { return preloadPreset(preview); };
+}
+
 const std::vector<ModuleParameter>& ZelvoPluginProcessor::getModuleParameters() const {
     static const std::vector<ModuleParameter> none;
     return none;

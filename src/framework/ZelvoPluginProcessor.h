@@ -74,14 +74,22 @@ public:
         double sampleRate;
         int numInputChannels;
         int numOutputChannels;
+        /// For a stage that the element of its effect leaves out: null `values` then change nothing.
+        bool keepsValues = false;
+
+        void applyTo(ParamGroup& group) const;
     };
     using Handover = std::function<void()>;
+    using Preload = std::function<Handover()>;
 
     /// The place to parse files and to design and transform filters. It runs outside the engine lock, beside
     /// blocks and other calls, so it may read only the preview and the asset store. Its result is called
     /// under the lock just before the values are applied, to hand over what was made, and is deleted outside
     /// it.
     virtual Handover preloadPreset(const PresetPreview&) { return {}; }
+    /// Runs under the lock, and returns the call of `preloadPreset`. An effect whose filters also depend on
+    /// its present settings overrides this instead, and gives the work a copy of them.
+    virtual Preload planPreload(const PresetPreview& preview);
 
     // What meta-parameter mappings use. See ModuleParameterMap.h.
 

@@ -24,6 +24,11 @@ void BiquadsCascade::prepare(float sampleRate, int blockSize, int channelCount) 
     design();
 }
 
+void BiquadsCascade::setControls(const FilterControls& controls) {
+    controls_ = controls;
+    endParamsUpdate();
+}
+
 void BiquadsCascade::designSection(GPBiquad& section, int index) const {
     const bool knowsRate = sampleRate_ > 0.0f;
     switch (getType()) {

@@ -18,6 +18,8 @@ public:
     BiquadsCascade(FiltersContainer* owner, int sectionCount);
 
     void prepare(float sampleRate, int blockSize, int channelCount);
+    /// Acts like loading them from a preset.
+    void setControls(const FilterControls& controls);
     void design();
     void commitCoefficients();
     void clearStates();

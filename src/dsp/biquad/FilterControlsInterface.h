@@ -33,6 +33,8 @@ struct FilterControls {
     /// Scales the gain by the drive or, inverted, by one minus the drive.
     bool driveEnable = false;
     bool driveInvert = true;
+
+    bool operator==(const FilterControls&) const = default;
 };
 
 class FilterControlsInterface : public PluginParameters::ParamGroup {

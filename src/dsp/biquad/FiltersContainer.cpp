@@ -23,6 +23,19 @@ BiquadsCascade& FiltersContainer::addCascade() {
     return *cascades_.emplace_back(std::make_unique<BiquadsCascade>(this, kSectionsPerCascade));
 }
 
+FiltersContainer::Settings FiltersContainer::getSettings() const {
+    Settings settings{bypass_, {}};
+    for (const auto& cascade : cascades_)
+        settings.cascades.push_back(cascade->getControls());
+    return settings;
+}
+
+void FiltersContainer::setSettings(const Settings& settings) {
+    bypass_ = settings.bypass;
+    for (size_t i = 0; i < cascades_.size(); ++i)
+        cascades_[i]->setControls(settings.cascades.at(i));
+}
+
 void FiltersContainer::allocateWorkBuffers(int channelCount, int length) {
     work_.setSize(std::max(channelCount, 0), std::max(length, 0));
 }

@@ -23,6 +23,14 @@ public:
 
     enum ParamIndex { kBypass };
 
+    /// The values of all parameters.
+    struct Settings {
+        bool bypass = false;
+        std::vector<FilterControls> cascades;
+
+        bool operator==(const Settings&) const = default;
+    };
+
     /// `owner` may be null.
     explicit FiltersContainer(Owner* owner);
 
@@ -30,6 +38,10 @@ public:
     BiquadsCascade& addCascade();
     int getNumCascades() const { return static_cast<int>(cascades_.size()); }
     BiquadsCascade& getCascade(int index) const { return *cascades_[static_cast<size_t>(index)]; }
+
+    Settings getSettings() const;
+    /// From a container with as many cascades.
+    void setSettings(const Settings& settings);
 
     void prepare(float sampleRate, int blockSize, int channelCount);
     void releaseResources() {}

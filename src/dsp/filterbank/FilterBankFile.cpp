@@ -89,6 +89,10 @@ bool FilterBankFilter::isUsable() const {
            std::all_of(taps.begin(), taps.end(), [](float tap) { return std::isfinite(tap); });
 }
 
+int FilterBankFilter::boundedDelay() const {
+    return std::clamp(avgDelaySamples, 0, kMaxFilterBankTaps);
+}
+
 const FilterBankFilter* FilterBankFile::findFilter(int channel, int sampleRate,
                                                    FilterPhaseType phaseType) const {
     if (!juce::isPositiveAndBelow(channel, channels.size()))

@@ -23,6 +23,8 @@ struct FilterBankFilter {
     int tapCount() const { return static_cast<int>(taps.size()); }
     /// At least one tap, and all of them finite. The reader does not insist on it; its users do.
     bool isUsable() const;
+    /// The stated delay, kept between 0 and the longest filter so that latencies can be added safely.
+    int boundedDelay() const;
 };
 
 struct FilterBankChannel {
