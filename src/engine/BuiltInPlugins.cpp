@@ -41,65 +41,37 @@ std::unique_ptr<ZelvoPluginProcessor> create(IZelvoPluginProcessorAssets* assets
 } // namespace
 
 /// A row is: type name, creator, display name, fade flag, reserved flag, most inputs, most outputs.
-/// Every type also has a folder in examples/effects.
+/// Every type also has a folder in examples/effects, which says what it does.
 std::vector<PluginRegistryEntry> builtInPlugins() {
     return {
-        // Chooses between two stereo inputs.
         {"abswitch", create<abswitchProcessor, true>, "AB-Switch", 0, 0, 4, 2},
-        // Delays the channels.
         {"Delay", create<DelayProcessor, true>, "Delay", 0, 0, 2, 2},
-        // A graphic equalizer with presets.
         {"Equalizer", create<EqualizerProcessor>, "Equalizer", 0, 0, 2, 2},
-        // Fades in and out on request.
         {"FadePlugin", create<FadePluginProcessor, true>, "FadePlugin", 1, 0, 2, 2},
-        // Loudspeaker and headphone correction.
         {"Sonvale", create<SonvaleProcessor>, "Sonvale", 0, 0, 2, 2},
-        // A matrix of filters from every input to every output.
         {"MIMOConvolver", create<MIMOConvolverProcessor, true>, "MIMOConvolver", 0, 0, 10, 24},
-        // An equalizer of biquads and a FIR filter.
         {"BrontaEQ", create<BrontaEQProcessor, true, 10>, "BrontaEQ", 0, 0, 2, 2},
-        // Loudness and bass enhancement.
         {"Brontavox", create<BrontavoxProcessor>, "Brontavox", 0, 0, 1, 1},
-        // Its second generation.
         {"Brontavox2", create<Brontavox2Processor>, "Brontavox2", 0, 0, 1, 1},
-        // Its limiter alone.
         {"BrontavoxLimiter", create<BrontavoxLimiterProcessor>, "BrontavoxLimiter", 0, 0, 1, 1},
-        // Spatial effects.
         {"SFX2", create<SFX2Processor>, "SFX", 0, 0, 8, 2},
-        // Left and right to mid and side, and back.
         {"SumDifference", create<SumDifferenceProcessor, true>, "SumDifference", 0, 0, 2, 2},
-        // Applies the host's volume.
         {"VolumeCtrl", create<VolumeCtrlProcessor, true>, "VolumeCtrl", 0, 0, 2, 2},
 
-        // Module eq: a graphic equalizer.
         {"eq_dsp", create<eq_dspProcessor, true>, "Equalizer - DSP", 0, 0, 2, 2},
-        // Module Wyndolar: stereo widening.
         {"Wyndolar2", create<Wyndolar2Processor, true>, "Wyndolar 2", 0, 0, 2, 2},
-        // Module bvlimiter: the Brontavox limiter.
         {"bvlimiter_dsp", create<bvlimiter_dspProcessor, true>, "BrontavoxLimiter - DSP", 0, 0, 2, 2},
-        // Module safelimiter: the last line of protection.
         {"safelimiter_dsp", create<safelimiter_dspProcessor, true>, "SafeLimiter - DSP", 0, 0, 2, 2},
-        // Module sonvale: loudspeaker correction.
         {"sonvale_dsp", create<sonvale_dspProcessor, true>, "Sonvale - DSP", 0, 0, 2, 2},
-        // Module sfx: a matrix of filters.
         {"sfx_dsp", create<sfx_dspProcessor, true>, "MIMO - DSP", 0, 0, 2, 2},
-        // Module lr: swaps left and right.
         {"lr_dsp", create<lr_dspProcessor, true>, "LR-switch", 0, 0, 2, 2},
-        // Module brontaeq: ten parametric filters.
         {"brontaeq_dsp", create<brontaeq_dspProcessor, true>, "BrontaEQ - DSP", 0, 0, 2, 2},
-        // Module bv3: the third generation of Brontavox.
         {"bv3_dsp", create<bv3_dspProcessor, true>, "Brontavox3 - DSP", 0, 0, 2, 2},
-        // Module noise: passes audio through.
         {"noise_dsp", create<noise_dspProcessor, true>, "Noise - DSP", 0, 0, 2, 2},
-        // Module virtualbass3: harmonics in place of the bass.
         {"virtualbass3_dsp", create<virtualbass3_dspProcessor, true>, "Virtualbass 3 - DSP", 0, 0, 2, 2},
-        // Module xdlimiter: limits the loudspeaker's excursion.
         {"xdlimiter_dsp", create<xdlimiter_dspProcessor, true>, "XD Limiter - DSP", 0, 0, 2, 2},
-        // Module peaklimiter: limits peaks.
         {"peaklimiter_dsp", create<peaklimiter_dspProcessor, true>, "Peak Limiter - DSP", 0, 0, 2, 2},
-        // Module monofader: fades between stereo and mono.
         {"monofader_dsp", create<monofader_dspProcessor, true>, "Mono-Stereo Fader - DSP", 0, 0, 2, 2},
-        // Module agc: automatic gain control.
         {"agc_dsp", create<agc_dspProcessor, true>, "AGC - DSP", 0, 0, 2, 2},
     };
 }
