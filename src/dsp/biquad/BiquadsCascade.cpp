@@ -24,9 +24,24 @@ void BiquadsCascade::prepare(float sampleRate, int blockSize, int channelCount) 
     design();
 }
 
-void BiquadsCascade::setControls(const FilterControls& controls) {
-    controls_ = controls;
+bool BiquadsCascade::Settings::operator==(const Settings& other) const {
+    const bool keepsCoefficients =
+        controls.type == FilterType::AsSet || controls.type == FilterType::AlsoAsSet;
+    return controls == other.controls && (!keepsCoefficients || sections == other.sections);
+}
+
+BiquadsCascade::Settings BiquadsCascade::getSettings() const {
+    Settings settings{controls_, {}};
+    for (const auto& section : sections_)
+        settings.sections.push_back(section->getPendingCoefficients());
+    return settings;
+}
+
+void BiquadsCascade::setSettings(const Settings& settings) {
+    controls_ = settings.controls;
     endParamsUpdate();
+    for (size_t i = 0; i < sections_.size(); ++i)
+        sections_[i]->setPendingCoefficients(settings.sections.at(i));
 }
 
 void BiquadsCascade::designSection(GPBiquad& section, int index) const {

@@ -14,12 +14,22 @@ class SectionChain;
 
 class BiquadsCascade : public FilterControlsInterface {
 public:
+    /// The parameters, and the coefficients that the `AsSet` types keep from an earlier design.
+    struct Settings {
+        FilterControls controls;
+        std::vector<zelvo::SectionCoefficients> sections;
+
+        /// Whether both give the same filter once designed.
+        bool operator==(const Settings& other) const;
+    };
+
     /// Without an owner, every design is committed at once.
     BiquadsCascade(FiltersContainer* owner, int sectionCount);
 
     void prepare(float sampleRate, int blockSize, int channelCount);
-    /// Acts like loading them from a preset.
-    void setControls(const FilterControls& controls);
+    Settings getSettings() const;
+    /// From a cascade with as many sections. Its coefficients stay until the next design.
+    void setSettings(const Settings& settings);
     void design();
     void commitCoefficients();
     void clearStates();

@@ -41,7 +41,6 @@ class FilterControlsInterface : public PluginParameters::ParamGroup {
 public:
     enum ParamIndex { kType, kFcHz, kGainDb, kQ, kEnabled, kOrder, kNbrOfSos, kDriveEnable, kDriveInvert };
 
-    const FilterControls& getControls() const { return controls_; }
     FilterType getType() const { return controls_.type; }
     bool isEnabled() const { return controls_.enabled; }
 

@@ -26,14 +26,14 @@ BiquadsCascade& FiltersContainer::addCascade() {
 FiltersContainer::Settings FiltersContainer::getSettings() const {
     Settings settings{bypass_, {}};
     for (const auto& cascade : cascades_)
-        settings.cascades.push_back(cascade->getControls());
+        settings.cascades.push_back(cascade->getSettings());
     return settings;
 }
 
 void FiltersContainer::setSettings(const Settings& settings) {
     bypass_ = settings.bypass;
     for (size_t i = 0; i < cascades_.size(); ++i)
-        cascades_[i]->setControls(settings.cascades.at(i));
+        cascades_[i]->setSettings(settings.cascades.at(i));
 }
 
 void FiltersContainer::allocateWorkBuffers(int channelCount, int length) {

@@ -23,10 +23,10 @@ public:
 
     enum ParamIndex { kBypass };
 
-    /// The values of all parameters.
+    /// Everything that decides the filters, apart from the rate and the drive.
     struct Settings {
         bool bypass = false;
-        std::vector<FilterControls> cascades;
+        std::vector<BiquadsCascade::Settings> cascades;
 
         bool operator==(const Settings&) const = default;
     };

@@ -35,10 +35,12 @@ public:
 
     /// Enables the section with these coefficients, which later designs leave alone.
     void setCoefficients(const zelvo::SectionCoefficients& coefficients);
+    void setPendingCoefficients(const zelvo::SectionCoefficients& coefficients) { pending_ = coefficients; }
     void commitCoefficients() { active_ = pending_; }
 
     /// Of the pending coefficients; 1 while disabled.
     std::complex<double> getComplexResponse(double frequencyHz) const;
+    const zelvo::SectionCoefficients& getPendingCoefficients() const { return pending_; }
     const zelvo::SectionCoefficients& getActiveCoefficients() const { return active_; }
     int getChannelCount() const { return static_cast<int>(states_.size()); }
     State& getState(int channel) { return states_[static_cast<size_t>(channel)]; }

@@ -1,3 +1,6 @@
+#include "effects/brontavox/Brontavox2Processor.h"
+#include "framework/assets/ZelvoPluginProcessorMemoryAssets.h"
+#include "tests/effects/brontavox/stages/BankTesting.h"
 #include "tests/support/Parameters.h"
 #include "tests/support/host/Examples.h"
 
@@ -175,6 +178,26 @@ TEST(Brontavox2, TheBassPathStartsOnlyAtAPrepareAndStopsAtOnce) {
     EXPECT_EQ(host.latency(), withoutBass + kBassPathDelay);
     host.loadPreset("Main");
     EXPECT_EQ(host.latency(), withoutBass);
+}
+
+TEST(Brontavox2, ItsStagesReadTheirFilesBeforeThePresetIsApplied) {
+    const std::vector band{bankFilter({1.0f}, FilterPhaseType::LinearPhase, 7)};
+    ZelvoPluginProcessorMemoryAssets assets;
+    assets.writeText("bank", bankText({5, band}));
+    assets.writeText("fir", bankText({{bankFilter({1.0f}, FilterPhaseType::MixedPhase, 3)}}));
+    Brontavox2Processor effect(&assets);
+    effect.setPlayConfigDetails(1, 1, kRate, kBlock);
+    effect.prepareToPlay(kRate, kBlock);
+    const int withoutFilters = effect.getLatencySamples();
+
+    loadPreloaded(
+        effect,
+        "<e><BrontaEQ procMode='3' externalFIRPath='fir'/><BandsplitPlugin selectedFilterPath='bank'/></e>",
+        [&] {
+            assets.remove("bank");
+            assets.remove("fir");
+        });
+    EXPECT_EQ(effect.getLatencySamples(), withoutFilters + (256 + 3) + (kBlock + 7));
 }
 
 TEST(BrontavoxLimiter, ClipsWhateverTheInstanceSaysAndReportsItsLookahead) {

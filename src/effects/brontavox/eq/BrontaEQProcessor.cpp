@@ -13,11 +13,6 @@ namespace {
 constexpr int kConvolutionBlockSize = 256;
 constexpr int kModuleParameterIdStep = 100;
 
-/// Such a cascade keeps the coefficients of an earlier design, which its settings do not tell.
-bool dependsOnItsPast(const FilterControls& controls) {
-    return controls.enabled && (controls.type == FilterType::AsSet || controls.type == FilterType::AlsoAsSet);
-}
-
 } // namespace
 
 BrontaEQProcessor::BrontaEQProcessor(IZelvoPluginProcessorAssets* assets, bool buildIndex, int cascadeCount)
@@ -140,9 +135,10 @@ ZelvoPluginProcessor::Preload BrontaEQProcessor::planPreload(const PresetPreview
         standIn->mode_ = present.mode;
         standIn->firLength_ = present.firLength;
         standIn->externalFirPath_ = present.externalFirPath;
-        standIn->filters_.setSettings(present.filters);
         standIn->drive_ = drive;
         standIn->setVolumeLevel(levelDb);
+        // After the volume, whose redesign would replace the coefficients.
+        standIn->filters_.setSettings(present.filters);
         preview.applyTo(*standIn);
         standIn->setPlayConfigDetails(present.numChannels, present.numChannels, present.sampleRate,
                                       blockLength);
@@ -166,8 +162,7 @@ void BrontaEQProcessor::setupFilters() {
 }
 
 bool BrontaEQProcessor::canAdoptFir(const BrontaEQProcessor& standIn) const {
-    return standIn.convolver_.isActive() && standIn.recipe_ == recipe_ &&
-           (mode_ == Mode::externalFir || std::ranges::none_of(recipe_.filters.cascades, dependsOnItsPast));
+    return standIn.convolver_.isActive() && standIn.recipe_ == recipe_;
 }
 
 void BrontaEQProcessor::adoptFir(BrontaEQProcessor& standIn) {

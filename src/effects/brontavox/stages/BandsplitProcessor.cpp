@@ -180,8 +180,11 @@ void BandsplitProcessor::prepareToPlay(double sampleRate, int samplesPerBlock) {
 void BandsplitProcessor::reset() {
     for (PartitionedConvolver& convolver : convolvers_)
         convolver.reset();
-    applyFilters();
-    updateLatency();
+    // Transforming the filters again is slow, and only a new block size changes them.
+    if (!convolvers_.empty() && convolvers_.front().getBlockSize() != convolutionBlockSize_) {
+        applyFilters();
+        updateLatency();
+    }
 }
 
 void BandsplitProcessor::updateLatency() {

@@ -3,6 +3,7 @@
 #include "framework/assets/ZelvoPluginProcessorMemoryAssets.h"
 #include "tests/effects/brontavox/stages/BankTesting.h"
 #include "tests/effects/brontavox/stages/StageTesting.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Reference.h"
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -154,6 +156,23 @@ TEST_F(BrontaEQ, AnExternalFirThatFailsGivesSilenceAndSaysWhy) {
         EXPECT_TRUE(log.contains(kLogError, status));
         EXPECT_EQ(eq.getLatencySamples(), kConvolutionBlock);
         EXPECT_EQ(peak(playedFir()), 0.0);
+    }
+}
+
+TEST_F(BrontaEQ, APreloadedDesignIsOnlySwappedInEvenWhenCascadesKeepTheirCoefficients) {
+    const auto allocationsUnderTheLock = [&](int mode, const juce::String& filters) {
+        std::optional<AllocationCounter> allocations;
+        loadPreloaded(eq, "<e firLength='128' procMode='" + juce::String(mode) + "'>" + filters + "</e>",
+                      [&] { allocations.emplace(); });
+        return allocations->count();
+    };
+    const auto expected = tapered(filter(impulse(kFirLength), referenceFilters()), false);
+    loadFir(0);
+    for (const char* filters :
+         {kFilters, "<bqs><Filter enabled='1' type='5'/><Filter:2 enabled='1' type='12'/></bqs>"}) {
+        const long withADesign = allocationsUnderTheLock(2, filters);
+        EXPECT_LT(maxError(playedFir(), expected), 1e-4) << filters;
+        EXPECT_EQ(withADesign, allocationsUnderTheLock(0, filters)) << filters;
     }
 }
 

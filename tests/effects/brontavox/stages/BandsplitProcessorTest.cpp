@@ -3,6 +3,7 @@
 #include "framework/assets/ZelvoPluginProcessorMemoryAssets.h"
 #include "tests/effects/brontavox/stages/BankTesting.h"
 #include "tests/effects/brontavox/stages/StageTesting.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/Reference.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,18 @@ TEST_F(Bandsplit, TheLatencyFollowsTheRateTheSwitchAndThePath) {
         EXPECT_EQ(splitter.getLatencySamples(), 0);
         EXPECT_EQ(runStage(splitter, {left, right}), (Channels{left, right}));
     }
+}
+
+TEST_F(Bandsplit, AResetLoadsTheFiltersAgainOnlyForANewBlockSize) {
+    loadSettings(splitter, "selectedFilterPath='bank'");
+    prepare();
+    const AllocationCounter allocations;
+    splitter.reset();
+    EXPECT_EQ(allocations.count(), 0);
+
+    splitter.setConvolutionBlockSize(256);
+    splitter.reset();
+    EXPECT_EQ(splitter.getLatencySamples(), 256 + 5);
 }
 
 TEST_F(Bandsplit, APreloadedBankIsNotReadAgainUnlessTheStreamHasChanged) {
