@@ -1,18 +1,28 @@
 # A thin front for the CMake presets. Every goal first installs the packages that it lacks.
 
 JOBS ?= $(shell nproc)
+IN = build/demo-in.wav
+OUT = build/demo-out.wav
+PHONE = build/release/examples/phone/phone.config
+RENDER = build/release/bin/zelvo-render
 SOURCES = $(shell git ls-files '*.h' '*.c' '*.cpp')
 
 # $(call build,PRESET[,TARGETS]) and $(call test,PRESET)
 build = cmake --preset $1 --log-level=WARNING >/dev/null && cmake --build build/$1 -j $(JOBS) $(if $2,--target $2)
 test = $(call build,$1) && ctest --preset $1 -j $(JOBS) --progress
 
-.PHONY: build test armv7 asan tsan bench docs format format-check tidy check clean
+.PHONY: build demo test armv7 compare asan tsan bench docs format format-check tidy check clean
 .NOTPARALLEL:
 
 build:
 	@scripts/install-packages
 	$(call build,release,ZelvoAPI_SHARED)
+
+demo:
+	@scripts/install-packages
+	$(call build,release,zelvo-render example_phone)
+	$(if $(filter file,$(origin IN)),scripts/make-demo-signal $(IN))
+	$(RENDER) --config $(PHONE) --name Speaker "$(IN)" "$(OUT)"
 
 test:
 	@scripts/install-packages
@@ -21,6 +31,13 @@ test:
 armv7:
 	@scripts/install-packages armv7
 	$(call test,armv7)
+
+# Every configuration of the example phone must sound the same on ARMv7 as it does here.
+compare:
+	@scripts/install-packages armv7
+	$(call build,release,zelvo-render example_phone)
+	$(call build,armv7,zelvo-render)
+	scripts/compare-renders $(PHONE) $(RENDER) "qemu-arm build/armv7/bin/zelvo-render"
 
 asan tsan:
 	@scripts/install-packages
@@ -33,8 +50,9 @@ bench:
 
 docs:
 	@scripts/install-packages
-	$(call build,release,zelvo-docs)
+	$(call build,release,zelvo-docs zelvo-render example_phone)
 	build/release/bin/zelvo-docs .
+	scripts/plot-sweep $(PHONE) $(RENDER) docs/speaker-sweep.svg
 
 format:
 	@scripts/install-packages check
@@ -50,7 +68,7 @@ tidy:
 	$(call build,release,zelvo_proto_full zelvo_proto_nanopb)
 	JOBS=$(JOBS) scripts/tidy build/release
 
-check: format-check test asan tsan armv7
+check: format-check demo test asan tsan armv7 compare
 
 clean:
 	rm -rf build/release build/armv7 build/asan build/tsan

@@ -42,3 +42,19 @@ function(zelvo_document target)
         VERBATIM)
     add_custom_target(${target} DEPENDS ${ARG_OUTPUT})
 endfunction()
+
+# zelvo_generate_assets(SCRIPT FOLDER): has SCRIPT fill FOLDER afresh; what needs the files depends on FOLDER.stamp.
+# The script may import the modules in examples/effects.
+function(zelvo_generate_assets script folder)
+    set(module_folder ${PROJECT_SOURCE_DIR}/examples/effects)
+    file(GLOB modules CONFIGURE_DEPENDS ${module_folder}/*.py)
+    file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${script})
+    add_custom_command(OUTPUT ${folder}.stamp
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${folder}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${module_folder} ${ZELVO_PYTHON} -B ${script} ${folder}
+        COMMAND ${CMAKE_COMMAND} -E touch ${folder}.stamp
+        DEPENDS ${script} ${modules}
+        COMMENT "Running ${name}"
+        VERBATIM)
+endfunction()

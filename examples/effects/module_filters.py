@@ -1,5 +1,6 @@
 """Filter files of the module processors, in protobuf's wire format. proto/ has their schemas."""
 
+import cmath
 import math
 import struct
 from pathlib import Path
@@ -43,6 +44,22 @@ def correction_set(design):
             content += _nested(6, b"".join(struct.pack("<Bf", k << 3 | 5, v) for k, v in enumerate(section, 1)))
         channel += _nested(5, content)
     return _nested(4, channel)
+
+
+def resonances(peaks, length, rate):
+    """An impulse and, for each (frequency, Q, gain), a resonance that adds that linear gain at its frequency.
+
+    Gives the first `length` taps, and for each resonance a section that continues them.
+    """
+    taps = [1.0] + [0.0] * (length - 1)
+    sections = []
+    for frequency_hz, q, gain in peaks:
+        pole = cmath.exp(2 * math.pi * frequency_hz / rate * (1j - 0.5 / q))
+        response = [2 * gain * (1 - abs(pole)) * (pole**n).real for n in range(length + 2)]
+        taps = [tap + value for tap, value in zip(taps, response)]
+        m1, m2 = 2 * pole.real, -abs(pole) ** 2
+        sections.append((response[length], response[length + 1] - m1 * response[length], m1, m2))
+    return taps, sections
 
 
 def add_smeared(taps, start, gain, corner_hz, rate):

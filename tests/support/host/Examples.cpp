@@ -47,6 +47,10 @@ EffectExample loadExample(const std::string& typeName) {
     return example;
 }
 
+const char* phoneDocument() {
+    return ZELVO_PHONE_DOCUMENT;
+}
+
 Channels musicLike(int channels, size_t length, double sampleRate) {
     const auto beat = static_cast<size_t>(sampleRate / 2);
     Channels music;

@@ -1,4 +1,4 @@
-/// The folders of examples/effects as tunings. Its README describes them.
+/// The folders of examples/effects, and examples/phone, as tunings. Their READMEs describe them.
 #pragma once
 
 #include "tests/support/host/TestHost.h"
@@ -15,6 +15,9 @@ struct EffectExample {
 
 /// Throws when the type has no folder, or its preset does not name it.
 EffectExample loadExample(const std::string& typeName);
+
+/// Where the build packed examples/phone, with "Speaker", "Headphones" and "Mono speaker".
+const char* phoneDocument();
 
 /// A bass line, chords and drum hits that peak near full scale, a little different on each channel.
 Channels musicLike(int channels, size_t length, double sampleRate = 48000);

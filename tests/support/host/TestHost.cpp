@@ -51,8 +51,20 @@ void loadConfigurations(const std::string& configurationsXml) {
 
 TestHost::TestHost(const Tuning& tuning) : outputChannels_(tuning.outputChannels) {
     loadConfigurations(tuning.toXml());
+    create(0);
+}
+
+TestHost::TestHost(const char* documentPath, const char* configurationName) {
+    ConfigurationManager::getInstance().unload();
+    require(Zelvo_initialize(documentPath), "Zelvo_initialize");
+    const int index = Zelvo_getConfigIndexFromName(configurationName);
+    create(index);
+    outputChannels_ = Zelvo_enumConfigurations(index)->numOutputChannels;
+}
+
+void TestHost::create(int configurationIndex) {
     ZelvoObj* created = nullptr;
-    require(Zelvo_create(&created, 0), "Zelvo_create");
+    require(Zelvo_create(&created, configurationIndex), "Zelvo_create");
     handle_.reset(created);
 }
 

@@ -42,6 +42,8 @@ public:
     static constexpr int kEngineBlock = 1024;
 
     explicit TestHost(const Tuning& tuning);
+    /// One configuration of a packed document, which becomes the library's.
+    TestHost(const char* documentPath, const char* configurationName);
 
     ZelvoObj* handle() const { return handle_.get(); }
 
@@ -69,10 +71,11 @@ public:
     }
 
 private:
+    void create(int configurationIndex);
     ZelvoPluginProcessor& processorAt(int index) const;
 
     std::unique_ptr<ZelvoObj, decltype(&Zelvo_destroy)> handle_{nullptr, Zelvo_destroy};
-    int outputChannels_;
+    int outputChannels_ = 0;
     int inputChannels_ = 0;
     int sampleRate_ = 0;
 };
