@@ -3,19 +3,25 @@
 #include "support/GainRamp.h"
 
 #include <algorithm>
-#include <utility>
 
 void FadeRecord::setSampleRate(double sampleRate) {
     length_ = static_cast<int>(sampleRate * timeMs_ / 1000.0);
     position_ = std::min(position_, length_);
 }
 
+void FadeRecord::fadeOutAndIn() {
+    fadeOut();
+    fadeInRequested_ = true;
+}
+
 void FadeRecord::stop() {
+    fadeInRequested_ = false;
     state_ = State::steady;
     position_ = 0;
 }
 
 void FadeRecord::headFor(State direction) {
+    fadeInRequested_ = false;
     if (state_ == direction)
         return;
     position_ = state_ == State::steady ? 0 : length_ - position_;
@@ -52,8 +58,9 @@ bool FadeRecord::applyFadeRamp(juce::AudioBuffer<float>& processed,
 }
 
 bool FadeRecord::finish() {
+    const bool goesOn = fadeInRequested_;
     stop();
-    if (std::exchange(fadeInRequested_, false))
+    if (goesOn)
         fadeIn();
-    return state_ != State::steady;
+    return goesOn;
 }

@@ -16,9 +16,9 @@ public:
 
     void fadeIn() { headFor(State::fadingIn); }
     void fadeOut() { headFor(State::fadingOut); }
-    /// While this is set, the end of the running fade starts a fade-in, which consumes the request.
-    void setFadeInRequested(bool requested) { fadeInRequested_ = requested; }
-    /// Drops the running fade, but not a request.
+    /// A fade-out whose end starts a fade-in, so that filters can be changed in between. Any other fade, and
+    /// `stop`, cancels that fade-in.
+    void fadeOutAndIn();
     void stop();
 
     State getState() const { return state_; }

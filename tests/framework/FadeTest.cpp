@@ -94,8 +94,7 @@ TEST(FadeRecord, ARequestTurnsTheEndOfAFadeOutIntoAFadeIn) {
     FadeRecord fade(200.0f);
     fade.setSampleRate(44100);
     EXPECT_EQ(fade.getLength(), 8820);
-    fade.setFadeInRequested(true);
-    fade.fadeOut();
+    fade.fadeOutAndIn();
 
     juce::AudioBuffer<float> block(1, 4410);
     for (const auto& [firstGain, goesOn] :

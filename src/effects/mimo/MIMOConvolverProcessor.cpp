@@ -1,12 +1,13 @@
 #include "effects/mimo/MIMOConvolverProcessor.h"
 
+#include "framework/DecibelText.h"
 #include "framework/ParamContainer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <utility>
 
+using zelvo::decibelText;
 using zelvo::MimoSlot;
 
 namespace {
@@ -19,10 +20,6 @@ constexpr float kMaxSlotGain = 17.7827941f;   // +25 dB
 
 MimoSlot::Format formatOf(double sampleRate, int numInputs, int numOutputs) {
     return {static_cast<int>(sampleRate), std::max(numInputs, 1), std::max(numOutputs, 1)};
-}
-
-juce::String decibelText(float gain) {
-    return juce::String(20.0f * std::log10(gain), 2) + " dB";
 }
 
 } // namespace

@@ -59,10 +59,8 @@ void SFX2Processor::paramChanged(int paramIndex, ChangeSource) {
     if (paramIndex != kSelectedFilter || !project_.hasPreset(selection_))
         return;
     presetPending_ = true;
-    if (isActive()) {
-        fade_.setFadeInRequested(true);
-        fade_.fadeOut();
-    }
+    if (isActive())
+        fade_.fadeOutAndIn();
 }
 
 void SFX2Processor::endParamsUpdate() {
@@ -71,12 +69,10 @@ void SFX2Processor::endParamsUpdate() {
 }
 
 void SFX2Processor::activeStateChanged() {
-    if (isActive()) {
+    if (isActive())
         fade_.fadeIn();
-    } else {
-        fade_.setFadeInRequested(false);
+    else
         fade_.fadeOut();
-    }
 }
 
 const SFXCoefficientSet* SFX2Processor::findSet(int index, double sampleRate) const {
@@ -125,7 +121,6 @@ void SFX2Processor::reset() {
     renderer_.reset();
     bypass_.clear();
     fade_.stop();
-    fade_.setFadeInRequested(false);
     clearActiveStateChanged();
 }
 
@@ -139,16 +134,19 @@ void SFX2Processor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
     const bool crossfades = isActiveStateChanged();
     const bool renders = renderer_.isLoaded() && (isActive() || crossfades);
-    usePaths(renders, !renders || crossfades);
-    if (crossfades) {
-        processCrossfade(buffer, midi);
-        return;
+    const bool bypasses = !renders || crossfades || !renderer_.hasEarlyFilters();
+    usePaths(renders, bypasses);
+
+    if (bypasses) {
+        bypassed_.makeCopyOf(buffer, true);
+        processBlockBypassed(bypassed_, midi);
     }
     if (renders)
         processActive(buffer);
     else
-        processBlockBypassed(buffer, midi);
-    fade_.applyFadeRamp(buffer);
+        buffer.makeCopyOf(bypassed_, true);
+    if (!fade_.applyFadeRamp(buffer, crossfades ? &bypassed_ : nullptr))
+        clearActiveStateChanged();
 }
 
 /// A path that has stood still holds old audio, which must not be heard.
@@ -164,21 +162,10 @@ int SFX2Processor::numInputsIn(const juce::AudioBuffer<float>& buffer) const {
 }
 
 void SFX2Processor::processActive(juce::AudioBuffer<float>& buffer) {
-    renderer_.process(buffer, numInputsIn(buffer));
+    renderer_.process(buffer, numInputsIn(buffer), bypassed_);
 }
 
 void SFX2Processor::processBlockBypassed(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
     if (hasSupportedChannels(buffer))
         bypass_.process(buffer, numInputsIn(buffer));
-}
-
-void SFX2Processor::processCrossfade(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
-    bypassed_.makeCopyOf(buffer, true);
-    processBlockBypassed(bypassed_, midi);
-    if (renderer_.isLoaded())
-        processActive(buffer);
-    else
-        buffer.makeCopyOf(bypassed_, true);
-    if (!fade_.applyFadeRamp(buffer, &bypassed_))
-        clearActiveStateChanged();
 }

@@ -63,7 +63,6 @@ private:
     void usePaths(bool renderer, bool bypass);
     int numInputsIn(const juce::AudioBuffer<float>& buffer) const;
     void processActive(juce::AudioBuffer<float>& buffer);
-    void processCrossfade(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
 
     SFXProject project_;
     juce::String projectPath_;

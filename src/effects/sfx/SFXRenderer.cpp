@@ -24,7 +24,8 @@ void SFXRenderer::reset() {
     filters_.late.reset();
 }
 
-void SFXRenderer::process(juce::AudioBuffer<float>& buffer, int numInputs) {
+void SFXRenderer::process(juce::AudioBuffer<float>& buffer, int numInputs,
+                          const juce::AudioBuffer<float>& dry) {
     const int numSamples = buffer.getNumSamples();
     if (filters_.late.isLoaded()) {
         lateInput_.setSize(1, numSamples, false, false, true);
@@ -32,6 +33,10 @@ void SFXRenderer::process(juce::AudioBuffer<float>& buffer, int numInputs) {
         for (int channel = 1; channel < numInputs; ++channel)
             lateInput_.addFrom(0, 0, buffer, channel, 0, numSamples);
     }
+    if (!hasEarlyFilters())
+        for (int channel = 0; channel < kNumOutputs; ++channel)
+            buffer.copyFrom(channel, 0, dry.getReadPointer(channel), numSamples);
+
     float* const* channels = buffer.getArrayOfWritePointers();
     filters_.early.process(channels, numSamples, numInputs, channels, kNumOutputs, false);
     filters_.late.process(lateInput_.getArrayOfWritePointers(), numSamples, 1, channels, kNumOutputs, true);

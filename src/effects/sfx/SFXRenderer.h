@@ -25,11 +25,13 @@ public:
     void prepare(int maxBlockLength);
     /// Starts from silence and allocates nothing. `filters` is left holding what is to be freed.
     void load(Filters& filters);
-    bool isLoaded() const { return filters_.early.isLoaded(); }
+    bool isLoaded() const { return hasEarlyFilters() || filters_.late.isLoaded(); }
+    bool hasEarlyFilters() const { return filters_.early.isLoaded(); }
     void reset();
 
-    /// From the first `numInputs` channels into the first two.
-    void process(juce::AudioBuffer<float>& buffer, int numInputs);
+    /// From the first `numInputs` channels into the first two. Without early filters, the late response is
+    /// added to the first two channels of `dry`, which is not read otherwise.
+    void process(juce::AudioBuffer<float>& buffer, int numInputs, const juce::AudioBuffer<float>& dry);
 
 private:
     Filters filters_;

@@ -191,7 +191,7 @@ bool QuavFilter::readHeader(const juce::XmlElement& quav) {
     filterGain_ = floatAttribute(quav, "filterGain", 1.0);
     // Stored files depend on this spelling.
     minimumPhasePreferred_ = quav.getBoolAttribute("minphasePrefered", true);
-    return channelCount_ >= 0 && channelCount_ <= kMaxChannels && std::isfinite(filterGain_);
+    return zelvo::isFileChannelCount(channelCount_) && std::isfinite(filterGain_);
 }
 
 void QuavFilter::writeHeader(juce::XmlElement& quav) const {

@@ -40,8 +40,6 @@ class QuavFilter : public juce::ReferenceCountedObject {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<QuavFilter>;
 
-    static constexpr int kMaxChannels = 64;
-
     QuavFilter(const juce::String& projectName, int channelCount);
 
     /// On failure the filter has no channels. A block whose base64 has the wrong length is only left out.

@@ -2,6 +2,7 @@
 
 #include "effects/preset_enum/PresetEnum.h"
 #include "effects/sonvale/SonvaleConvolvers.h"
+#include "framework/DecibelText.h"
 #include "support/GainRamp.h"
 #include "support/xml/GuardedXml.h"
 
@@ -29,10 +30,6 @@ QuavFilter::Ptr readFilter(const juce::XmlElement& root) {
 /// Null for a stream that has not been prepared.
 std::shared_ptr<SonvaleConvolvers> preload(const SonvaleConvolvers::Recipe& recipe) {
     return recipe.sampleRate > 0 ? std::make_shared<SonvaleConvolvers>(recipe) : nullptr;
-}
-
-juce::String decibelText(float gain) {
-    return juce::String(20.0f * std::log10(gain), 2) + " dB";
 }
 
 } // namespace
@@ -99,9 +96,9 @@ const juce::String SonvaleProcessor::getParameterText(int index) {
     case kHostIsEnabled:
         return isEnabled() ? "On" : "Off";
     case kHostBypassMultiplicator:
-        return decibelText(bypassPath_.multiplicator);
+        return zelvo::decibelText(bypassPath_.multiplicator);
     case kHostFilterMultiplicator:
-        return decibelText(filterPath_.multiplicator);
+        return zelvo::decibelText(filterPath_.multiplicator);
     default:
         return ZelvoPluginProcessor::getParameterText(index);
     }
@@ -221,31 +218,23 @@ void SonvaleProcessor::applySelectedPath() {
 // Fades
 
 void SonvaleProcessor::fadeToNewFilter() {
-    if (!isActive())
-        return;
-    fade_.setFadeInRequested(true);
-    fade_.fadeOut();
+    if (isActive())
+        fade_.fadeOutAndIn();
 }
 
 void SonvaleProcessor::dropFade() {
     fade_.stop();
-    fade_.setFadeInRequested(false);
     clearActiveStateChanged();
 }
 
 void SonvaleProcessor::activeStateChanged() {
     reportLatency();
-    if (!hasConvolvers()) {
+    if (!hasConvolvers())
         dropFade();
-    } else if (isActive()) {
-        // After a spell of bypass they still hold the sound from before it.
-        if (fade_.getState() == FadeRecord::State::steady)
-            resetConvolvers();
+    else if (isActive())
         fade_.fadeIn();
-    } else {
-        fade_.setFadeInRequested(false);
+    else
         fade_.fadeOut();
-    }
 }
 
 // Convolvers
@@ -303,34 +292,35 @@ void SonvaleProcessor::reportLatency() {
 
 // Gains
 
-void SonvaleProcessor::PathGain::compensateFor(float levelDb) {
-    previousCompensation = compensation;
-    const float shortfall = std::pow(10.0f, levelDb / 20.0f) / multiplicator;
-    // A file's gain of 0 cannot be made up for.
-    compensation = std::isfinite(shortfall) ? std::max(shortfall, 1.0f) : 1.0f;
+void SonvaleProcessor::PathGain::compensateFor(std::optional<float> levelDb) {
+    compensation = 1.0f;
+    if (levelDb) {
+        // The whole gain: the old compensation of a new multiplicator could be 15 dB too loud.
+        rampStart = lastGain;
+        // A file's gain of 0 cannot be made up for.
+        if (const float shortfall = std::pow(10.0f, *levelDb / 20.0f) / multiplicator;
+            std::isfinite(shortfall))
+            compensation = std::max(shortfall, 1.0f);
+    }
+    lastGain = multiplicator * compensation;
 }
 
 void SonvaleProcessor::updateCompensationGains() {
-    for (PathGain* path : {&bypassPath_, &filterPath_}) {
-        if (compensateBypassGain_)
-            path->compensateFor(getVolumeLevel());
-        else
-            path->compensation = 1.0f;
-    }
+    for (PathGain* path : {&bypassPath_, &filterPath_})
+        path->compensateFor(compensateBypassGain_ ? std::optional(getVolumeLevel()) : std::nullopt);
 }
 
 void SonvaleProcessor::applyPathGain(const PathGain& path, juce::AudioBuffer<float>& buffer) {
     const float gain = path.multiplicator * path.compensation;
-    if (path.previousCompensation <= 0.0f) {
+    if (!path.rampStart) {
         buffer.applyGain(gain);
         return;
     }
     const int numSamples = buffer.getNumSamples();
-    const auto ramp =
-        zelvo::GainRamp::between(path.multiplicator * path.previousCompensation, gain, numSamples);
+    const auto ramp = zelvo::GainRamp::between(*path.rampStart, gain, numSamples);
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         ramp.apply(buffer.getReadPointer(channel), buffer.getWritePointer(channel), numSamples);
-    bypassPath_.previousCompensation = filterPath_.previousCompensation = PathGain::kNoRamp;
+    bypassPath_.rampStart = filterPath_.rampStart = std::nullopt;
 }
 
 // Audio
@@ -349,7 +339,7 @@ void SonvaleProcessor::releaseResources() {
 
 void SonvaleProcessor::reset() {
     resetConvolvers();
-    bypassPath_.previousCompensation = filterPath_.previousCompensation = PathGain::kNoRamp;
+    bypassPath_.rampStart = filterPath_.rampStart = std::nullopt;
     dropFade();
 }
 
@@ -357,11 +347,16 @@ void SonvaleProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Midi
     if (rebuildRequested_ && fade_.getState() != FadeRecord::State::fadingOut)
         buildConvolvers();
 
-    if (hasConvolvers() && isActiveStateChanged()) {
+    const bool filters = hasConvolvers() && (isActive() || isActiveStateChanged());
+    // After a spell of bypass they still hold the sound from before it.
+    if (!std::exchange(convolversRun_, filters) && filters)
+        resetConvolvers();
+
+    if (filters && isActiveStateChanged()) {
         crossfade(buffer, midi);
         return;
     }
-    if (hasConvolvers() && isActive())
+    if (filters)
         processFiltered(buffer);
     else
         processBlockBypassed(buffer, midi);

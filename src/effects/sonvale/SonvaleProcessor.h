@@ -8,6 +8,7 @@
 #include "framework/ZelvoPluginProcessor.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct SonvaleConvolvers;
@@ -75,14 +76,15 @@ private:
 
     /// The gain of the filtered or the bypassed sound.
     struct PathGain {
-        static constexpr float kNoRamp = -1.0f;
-
         float multiplicator = 1.0f;
         float compensation = 1.0f;
-        float previousCompensation = kNoRamp;
+        /// The product of the two when the compensation was last worked out.
+        float lastGain = 1.0f;
+        /// The next block ramps from this gain.
+        std::optional<float> rampStart;
 
-        /// Raises the whole gain to the level, if it is lower.
-        void compensateFor(float levelDb);
+        /// Raises the whole gain to the level, if there is one and the gain is lower.
+        void compensateFor(std::optional<float> levelDb);
     };
 
     void rescanFilters();
@@ -117,6 +119,7 @@ private:
     QuavFilter::Ptr currentFilter_;
     bool rebuildRequested_ = false;
     Convolvers convolvers_;
+    bool convolversRun_ = false;
     /// Made ahead of the next build, which takes them if they are still the right ones.
     Convolvers preloaded_;
 

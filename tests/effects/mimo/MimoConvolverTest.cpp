@@ -8,6 +8,10 @@
 #include "tests/support/Reference.h"
 #include "tests/support/host/TestHost.h"
 
+#include <gmock/gmock.h>
+
+#include <thread>
+
 namespace {
 
 using namespace zelvo::test;
@@ -154,6 +158,22 @@ TEST(MimoConvolver, APreloadedPresetNeedsNeitherItsFileNorATransform) {
     processor.applyLoadedValuesNotifying(true, true, true);
     EXPECT_EQ(allocations.count(), 0);
     EXPECT_EQ(processor.getLatencySamples(), 1096);
+}
+
+TEST(MimoConvolverThreaded, EndsOnTheLastFileThatAnotherThreadLoaded) {
+    Tuning tuning = gainFiles(preset("", "0='two'"));
+    tuning.otherPresets["Next"] = preset("activePreset='1'", "0='two' 1='three'");
+    TestHost host(tuning);
+    host.prepare();
+    std::thread loading([&] {
+        for (const char* name : {"Next", "Main", "Next"})
+            host.loadPreset(name);
+    });
+    for (int turn = 0; turn < 10; ++turn)
+        EXPECT_THAT(settledGain(host),
+                    testing::AnyOf(testing::FloatNear(2, 1e-5f), testing::FloatNear(3, 1e-5f)));
+    loading.join();
+    EXPECT_NEAR(settledGain(host), 3, 1e-5);
 }
 
 TEST(MimoConvolver, ItsFunctionLogsWhyItRefuses) {

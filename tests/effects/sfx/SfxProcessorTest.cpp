@@ -6,6 +6,8 @@
 #include "tests/support/Reference.h"
 #include "tests/support/host/TestHost.h"
 
+#include <thread>
+
 namespace {
 
 using namespace zelvo::test;
@@ -61,6 +63,16 @@ TEST(Sfx, AddsTheLateResponseOfTheSumOneBlockAfterTheEarlyOnes) {
         }
         EXPECT_LT(maxError(output[side], expected), kConvolutionTolerance * peak(output[side]));
     }
+}
+
+TEST(Sfx, WithoutEarlyFiltersAddsTheLateResponseToTheDelayedInput) {
+    TestHost host(tuningWith(presetElement("Echo", {}, {{0.5f}, {0.25f}})));
+    host.prepare();
+    const Channels input = noises(2, 4 * kBlock);
+    std::vector<double> expected = convolve(input[1], Signal{1}, kBlock);
+    for (const Signal& channel : input)
+        addTo(expected, convolve(channel, Signal{0.25f}, 2 * kBlock));
+    EXPECT_LT(maxError(host.render(input)[1], expected), kConvolutionTolerance);
 }
 
 TEST(Sfx, DelaysAndFoldsWhenOffOrWithoutFiltersForTheRate) {
@@ -185,6 +197,22 @@ TEST_F(SfxFades, SwitchingByPresetReplaysNoOldAudio) {
 
 TEST_F(SfxFades, ListsItsPresetsAsAnEnumeration) {
     EXPECT_TRUE(host.processor().getPresetListAsEnum("Main").contains("    SFXPresets_Main_Bighall = 1, \n"));
+}
+
+using SfxThreaded = SfxFades;
+
+TEST_F(SfxThreaded, EndsOnTheLastPresetThatAnotherThreadLoaded) {
+    std::thread loading([&] {
+        for (const int index : {1, 2, 0}) {
+            host.loadPreset("Second");
+            EXPECT_EQ(Zelvo_SFX_loadPreset(host.handle(), index), ZELVO_OK);
+        }
+    });
+    for (int block = 0; block < 20; ++block)
+        EXPECT_TRUE(allFinite(play(kBlock)));
+    loading.join();
+    play(2 * kFadeFrames);
+    expectSteady(2);
 }
 
 TEST(Sfx, SilencesAChannelThatTheStreamDoesNotHave) {

@@ -43,7 +43,9 @@ TestHost start(const std::string& attributes = "selectedFilterPath='Sonvale/a'",
     TestHost host({.types = {"Sonvale"},
                    .preset = "<Sonvale " + attributes + "/>",
                    .assets = files,
-                   .otherPresets = {{"Long", "<Sonvale selectedFilterPath='Sonvale/d'/>"}}});
+                   .otherPresets = {{"Long", "<Sonvale selectedFilterPath='Sonvale/d'/>"},
+                                    {"Off", "<Sonvale isEnabled='0' compensateBypassGoin='1'/>"},
+                                    {"On", "<Sonvale/>"}}});
     host.prepare();
     return host;
 }
@@ -135,6 +137,13 @@ TEST(Sonvale, ReportsNoLatencyAndKeepsNoSoundWhileSwitchedOff) {
     Zelvo_Sonvale_setEnable(host.handle(), 1);
     EXPECT_EQ(host.latency(), 1024 + 1024 + 5);
     EXPECT_EQ(peak(host.render(Channels(2, Signal(2 * kBlock)))[0]), 0);
+
+    // These presets name no filter, so they build no new convolvers.
+    settledGain(host);
+    host.loadPreset("Off");
+    settledGain(host);
+    host.loadPreset("On");
+    EXPECT_EQ(peak(host.render(Channels(2, Signal(2 * kBlock)))[0]), 0);
 }
 
 TEST(Sonvale, TakesItsPhaseFromTheFileUnlessTheHostSetsIt) {
@@ -161,6 +170,14 @@ TEST(Sonvale, CompensationHoldsBothPathsAtTheVolumeOrAbove) {
 
     EXPECT_NEAR(gains(host = start("bypassMultiplicator='0.2' compensateBypassGoin='1'"), 1).front(), 1,
                 1e-5);
+}
+
+TEST(Sonvale, ANewMultiplicatorDoesNotDisturbAGainThatCompensationHolds) {
+    TestHost host = start("isEnabled='0' bypassMultiplicator='0.2' compensateBypassGoin='1'");
+    for (const char* preset : {"Off", "Main"}) {
+        host.loadPreset(preset);
+        EXPECT_LT(maxError(gains(host, 2), Signal(2 * kBlock, 1.0f)), 1e-5) << preset;
+    }
 }
 
 TEST(Sonvale, ACustomFilterLastsUntilItIsClearedOrTheListedOneIsLoadedAgain) {
