@@ -285,8 +285,8 @@ ZELVO_API ZelvoErrorCode Zelvo_Sonvale_loadFilter(ZelvoObj* handle, int filterIn
 ZELVO_API ZelvoErrorCode Zelvo_Sonvale_getLoadedFilter(ZelvoObj* handle, int* indexOut);
 /**
  * Uses an enciphered filter document of `size` bytes in place of the listed filters; a size of 0 or null data
- * removes it again. ZELVO_ERROR_PARAMETER when the bytes do not decipher, ZELVO_ERROR_FAILED when the
- * document holds no usable filter.
+ * removes it, and no filter is heard until another is loaded. ZELVO_ERROR_PARAMETER when the bytes do not
+ * decipher, ZELVO_ERROR_FAILED when the document holds no usable filter.
  */
 ZELVO_API ZelvoErrorCode Zelvo_Sonvale_loadCustomFilter(ZelvoObj* handle, int size, const void* data);
 
