@@ -1,9 +1,9 @@
 #include "dsp/resampler/FirResampler.h"
 
+#include "support/WindowedSinc.h"
+
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -12,28 +12,14 @@ constexpr int kLength = 2 * kCentre + 1;
 constexpr double kCutoffHz = 4400.0;
 constexpr double kAttenuationDb = 90.0;
 
-double besselI0(double x) {
-    constexpr int kTerms = 32;
-    double sum = 1.0;
-    double term = 1.0;
-    for (int k = 1; k < kTerms; ++k) {
-        term *= x * x / (4.0 * k * k);
-        sum += term;
-    }
-    return sum;
-}
-
 /// A sinc under a Kaiser window: flat to 3 kHz, and 90 dB down from 5.5 kHz.
 std::array<float, kLength> designInterpolator(double sampleRate) {
     constexpr double kBeta = 0.1102 * (kAttenuationDb - 8.7);
-    const double bandwidth = 2.0 * kCutoffHz / sampleRate;
+    const double cutoff = kCutoffHz / sampleRate;
     std::array<float, kLength> taps{};
     for (int n = 0; n <= kCentre; ++n) {
-        const double phase = std::numbers::pi * bandwidth * n;
-        const double sinc = n == 0 ? 1.0 : std::sin(phase) / phase;
-        const double position = static_cast<double>(n) / kCentre;
-        const double window = besselI0(kBeta * std::sqrt(1.0 - position * position)) / besselI0(kBeta);
-        taps[kCentre - n] = taps[kCentre + n] = static_cast<float>(bandwidth * sinc * window);
+        const double window = zelvo::kaiserWindow(static_cast<double>(n) / kCentre, kBeta);
+        taps[kCentre - n] = taps[kCentre + n] = static_cast<float>(zelvo::idealLowPass(cutoff, n) * window);
     }
     return taps;
 }

@@ -4,13 +4,13 @@
 #include "zdsp/core/blob.h"
 #include "zdsp/core/delay.h"
 #include "zdsp/core/fast_math.h"
+#include "zdsp/core/time_constants.h"
 #include "zdsp/core/truncate.h"
 #include "zdsp/core/vector_math.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace zdsp::dynamics {
 
@@ -139,16 +139,6 @@ struct zdsp_dynamics {
 
 namespace {
 
-/// Of a one-pole smoother; 1, no smoothing, for a time of 0.
-float smoothing_coefficient(float time_ms, float rate) {
-    return 1.0F -
-           std::exp(-1000.0F / (std::numeric_limits<float>::epsilon() + std::fmax(time_ms, 0.0F) * rate));
-}
-
-std::int32_t whole_samples(float time_ms, float rate) {
-    return zdsp::truncate_to<std::int32_t>(time_ms * rate / 1000.0F + 0.5F);
-}
-
 void shape_curve(gain_computer& computer, const zdsp_dynamics_light_parameters& settings) {
     const std::uint32_t mode = zdsp::enum_number(settings.mode);
     const bool expands = mode == zdsp_dynamics_light_parameters_dmode_expander;
@@ -175,13 +165,13 @@ void recompute(zdsp_dynamics& dynamics) {
     shape_curve(computer, settings);
     const std::int32_t points_per_second = dynamics.sample_rate / dynamics.factor;
     const auto point_rate = static_cast<float>(points_per_second);
-    dynamics.detector.smoothing = smoothing_coefficient(settings.rms_smoothing_time_ms, point_rate);
-    computer.follower.hold_points = whole_samples(settings.hold_time_ms, point_rate);
-    computer.follower.release = smoothing_coefficient(settings.alpha_release_ms, point_rate);
-    computer.follower.attack = smoothing_coefficient(settings.alpha_attack_ms, point_rate);
+    dynamics.detector.smoothing = zdsp::smoothing_coefficient(settings.rms_smoothing_time_ms, point_rate);
+    computer.follower.hold_points = zdsp::whole_steps(settings.hold_time_ms, point_rate);
+    computer.follower.release = zdsp::smoothing_coefficient(settings.alpha_release_ms, point_rate);
+    computer.follower.attack = zdsp::smoothing_coefficient(settings.alpha_attack_ms, point_rate);
 
     const std::int32_t lookahead =
-        whole_samples(settings.lookahead_time_ms, static_cast<float>(dynamics.sample_rate));
+        zdsp::whole_steps(settings.lookahead_time_ms, static_cast<float>(dynamics.sample_rate));
     for (zdsp_delay* line : dynamics.lookahead)
         zdsp_delay_set_delay(line, std::clamp(lookahead, 0, k_line_capacity - 1));
 }

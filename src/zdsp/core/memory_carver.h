@@ -90,12 +90,6 @@ constexpr std::int64_t count_of(std::initializer_list<std::int32_t> dimensions) 
     return count;
 }
 
-/// The layout of an object that has no parts besides its record.
-template <class Record>
-Record* carve_record(memory_carver& carver) {
-    return carver.take<Record>();
-}
-
 /// The bytes that `layout(carver, args...)` needs.
 template <class Layout, class... Args>
 std::uint32_t measure(Layout&& layout, Args&&... args) {
@@ -111,6 +105,18 @@ auto place(std::int8_t** running, Layout&& layout, Args&&... args) {
     auto result = std::forward<Layout>(layout)(carver, std::forward<Args>(args)...);
     *running = carver.running();
     return result;
+}
+
+/// `measure` for an object that has no parts besides its record.
+template <class Record>
+std::uint32_t record_size() {
+    return measure([](memory_carver& carver) { carver.take<Record>(); });
+}
+
+/// `place` for such an object, which starts with its default values.
+template <class Record>
+Record* place_record(std::int8_t** running) {
+    return place(running, [](memory_carver& carver) { return carver.take<Record>(); });
 }
 
 } // namespace zdsp

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 std::uint32_t zdsp_band_fir_get_memory_size() {
-    return zdsp::measure(zdsp::carve_record<zdsp_band_fir>);
+    return zdsp::record_size<zdsp_band_fir>();
 }
 
 void zdsp_band_fir_init(zdsp_band_fir** handle, const float* taps, std::int32_t count, std::int32_t latency,
                         std::int8_t** running) {
-    *handle = zdsp::place(running, zdsp::carve_record<zdsp_band_fir>);
+    *handle = zdsp::place_record<zdsp_band_fir>(running);
     zdsp_band_fir_set_taps(*handle, taps, count, latency);
 }
 

@@ -71,11 +71,11 @@ float charge_capacitors(zdsp_bvfd_compressor& self, float reduction_db) {
 } // namespace
 
 std::uint32_t zdsp_bvfd_compressor_get_memory_size() {
-    return zdsp::measure(zdsp::carve_record<zdsp_bvfd_compressor>);
+    return zdsp::record_size<zdsp_bvfd_compressor>();
 }
 
 void zdsp_bvfd_compressor_init(zdsp_bvfd_compressor** handle, std::int8_t** running) {
-    *handle = zdsp::place(running, zdsp::carve_record<zdsp_bvfd_compressor>);
+    *handle = zdsp::place_record<zdsp_bvfd_compressor>(running);
 }
 
 void zdsp_bvfd_compressor_init_static(zdsp_bvfd_compressor** handle, std::int8_t** running,

@@ -35,11 +35,11 @@ void derive(zdsp_bvfd_expander& self) {
 } // namespace
 
 std::uint32_t zdsp_bvfd_expander_get_memory_size() {
-    return zdsp::measure(zdsp::carve_record<zdsp_bvfd_expander>);
+    return zdsp::record_size<zdsp_bvfd_expander>();
 }
 
 void zdsp_bvfd_expander_init(zdsp_bvfd_expander** handle, std::int8_t** running) {
-    *handle = zdsp::place(running, zdsp::carve_record<zdsp_bvfd_expander>);
+    *handle = zdsp::place_record<zdsp_bvfd_expander>(running);
 }
 
 void zdsp_bvfd_expander_init_static(zdsp_bvfd_expander** handle, std::int8_t** running,

@@ -116,20 +116,15 @@ struct lr_module : module_base<lr_module> {
     lr_crossfade crossfade;
 };
 
-void carve_module(memory_carver& carver) {
-    carver.take<lr_module>();
-}
-
 } // namespace
 } // namespace zdsp::lr
 
 std::uint32_t zdsp_lr_get_memory_size() {
-    return zdsp::measure(zdsp::lr::carve_module);
+    return zdsp::record_size<zdsp::lr::lr_module>();
 }
 
 zdsp_status zdsp_lr_init(void* memory) {
-    zdsp::memory_carver carver(memory);
-    zdsp::lr::carve_module(carver);
+    zdsp::memory_carver(memory).take<zdsp::lr::lr_module>();
     return ZDSP_OK;
 }
 

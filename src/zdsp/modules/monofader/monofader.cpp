@@ -57,20 +57,15 @@ struct monofader_module : module_base<monofader_module> {
     zdsp_sumdiff_gains gains;
 };
 
-void carve_module(memory_carver& carver) {
-    carver.take<monofader_module>();
-}
-
 } // namespace
 } // namespace zdsp::monofader
 
 std::uint32_t zdsp_monofader_get_memory_size() {
-    return zdsp::measure(zdsp::monofader::carve_module);
+    return zdsp::record_size<zdsp::monofader::monofader_module>();
 }
 
 zdsp_status zdsp_monofader_init(void* memory) {
-    zdsp::memory_carver carver(memory);
-    zdsp::monofader::carve_module(carver);
+    zdsp::memory_carver(memory).take<zdsp::monofader::monofader_module>();
     return ZDSP_OK;
 }
 

@@ -25,19 +25,14 @@ struct noise_module : module_base<noise_module> {
     bool enabled = false;
 };
 
-void carve_module(memory_carver& carver) {
-    carver.take<noise_module>();
-}
-
 } // namespace
 } // namespace zdsp::noise
 
 std::uint32_t zdsp_noise_get_memory_size() {
-    return zdsp::measure(zdsp::noise::carve_module);
+    return zdsp::record_size<zdsp::noise::noise_module>();
 }
 
 zdsp_status zdsp_noise_init(void* memory) {
-    zdsp::memory_carver carver(memory);
-    zdsp::noise::carve_module(carver);
+    zdsp::memory_carver(memory).take<zdsp::noise::noise_module>();
     return ZDSP_OK;
 }

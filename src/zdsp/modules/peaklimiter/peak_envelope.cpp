@@ -2,60 +2,22 @@
 
 #include "support/GainRamp.h"
 #include "zdsp/core/fast_math.h"
+#include "zdsp/core/time_constants.h"
 #include "zdsp/core/truncate.h"
 #include "zdsp/core/vector_math.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 namespace zdsp::peaklimiter {
-
-float peak_hold::next(float input_db) {
-    if (points_left < 1)
-        level_db = 0.0F;
-    else
-        --points_left;
-    if (level_db <= input_db)
-        *this = {input_db, k_points};
-    return level_db;
-}
-
-float shaped_hold::next(std::int32_t length, float inv_length) {
-    points_left = std::max(points_left - 1, 0);
-    if (points_left >= length)
-        return level_db;
-    const float elapsed = 1.0F - static_cast<float>(points_left) * inv_length;
-    const float parabola = 1.0F - elapsed * elapsed;
-    return level_db * parabola * parabola;
-}
-
-float fluctuation_meter::next(float level_db, float power_smoothing, float deviation_smoothing) {
-    power += power_smoothing * ((level_db * level_db + 1e-8F) - power);
-    const float distance = std::sqrt(std::max(power, 0.0F)) - level_db;
-    deviation += deviation_smoothing * (distance * distance - deviation);
-    return std::sqrt(std::max((deviation + 1e-9F) / (power + 1e-9F), 0.0F));
-}
-
 namespace {
 
-constexpr float k_power_smoothing_ms = 200.0F;
-constexpr float k_deviation_smoothing_ms = 20.0F;
 constexpr float k_shortest_hold_ms = 17.0F;
 constexpr float k_log2_of_10 = 3.321928F;
 /// Leaves room to double a length.
 constexpr std::int32_t k_longest_hold_points = 1 << 29;
-
-/// The logarithm of what a one-pole smoother keeps of its state in one point.
-float decay_exponent(float time_ms, float point_rate) {
-    return -1000.0F / (std::numeric_limits<float>::epsilon() + point_rate * std::fmax(time_ms, 0.0F));
-}
-
-float smoothing_coefficient(float time_ms, float point_rate) {
-    return 1.0F - std::exp(decay_exponent(time_ms, point_rate));
-}
 
 std::int32_t whole_points(float time_ms, float point_rate) {
     return std::clamp(truncate_to<std::int32_t>(0.5F + time_ms / 1000.0F * point_rate), 1,
@@ -65,7 +27,6 @@ std::int32_t whole_points(float time_ms, float point_rate) {
 /// The hold and release of one block, after the transience has shortened them.
 struct block_timing {
     std::int32_t hold_points;
-    float inv_hold_points;
     float release_exponent;
     bool backs_up_hold;
 
@@ -74,7 +35,6 @@ struct block_timing {
         const float scale = 1.0F - 0.95F * std::fmin(std::fmax(transience, 0.0F), 1.0F);
         const auto scaled = truncate_to<std::int32_t>(scale * static_cast<float>(timing.hold_points));
         hold_points = std::min(std::max(scaled, timing.shortest_hold_points), timing.hold_points);
-        inv_hold_points = 1.0F / static_cast<float>(hold_points);
         release_exponent = timing.release_exponent / std::max(scale, 0.25F);
         backs_up_hold = scale < 0.9F;
     }
@@ -83,8 +43,8 @@ struct block_timing {
 /// A new peak shows one point late, which is what the lookahead of two points expects.
 float next_held_db(zdsp_peak_envelope::detector_state& state, float excess_db, const block_timing& block) {
     const float peak_db = state.peaks.next(excess_db);
-    const float held_db = state.hold.next(block.hold_points, block.inv_hold_points);
-    const float backing_db = state.backing_hold.next(2 * block.hold_points, 0.5F * block.inv_hold_points);
+    const float held_db = state.hold.next(block.hold_points);
+    const float backing_db = state.backing_hold.next(2 * block.hold_points);
     if (held_db <= peak_db) {
         state.hold = {peak_db, block.hold_points + 1};
         if (held_db < backing_db)
@@ -106,22 +66,17 @@ float next_reduction_db(zdsp_peak_envelope& envelope, float excess_db, const blo
         state.fluctuation.next(held_db, timing.power_smoothing, timing.deviation_smoothing);
     const auto retained = std::bit_cast<float>(
         zdsp_fast_exp2_bits(fluctuation * block.release_exponent / std::numbers::ln2_v<float>));
-    state.fast_envelope_db =
-        std::max(state.fast_envelope_db + (1.0F - retained) * (held_db - state.fast_envelope_db), held_db);
+    const float fast_db = state.fast.next(held_db, 1.0F - retained);
+    const float slow_db = state.slow.next(excess_db, timing.slow);
 
-    state.slow_level_db += timing.slow_smoothing * (excess_db - state.slow_level_db);
-    const float sustained_db = std::max(state.slow_level_db - timing.breakpoint_db, 0.0F);
-    state.slow_envelope_db = std::max(
-        state.slow_envelope_db + timing.slow_release * (sustained_db - state.slow_envelope_db), sustained_db);
-
-    state.reduction_db +=
-        timing.attack * (std::max(state.fast_envelope_db, state.slow_envelope_db) - state.reduction_db);
+    state.reduction_db += timing.attack * (std::max(fast_db, slow_db) - state.reduction_db);
     return state.reduction_db;
 }
 
 } // namespace
 } // namespace zdsp::peaklimiter
 
+using namespace zdsp;
 using namespace zdsp::peaklimiter;
 
 std::uint32_t zdsp_peak_envelope_get_memory_size() {
@@ -136,12 +91,12 @@ std::int32_t zdsp_peak_envelope_prepare(zdsp_peak_envelope* envelope, float samp
     envelope->factor = factor;
     envelope->timing = {.hold_points = whole_points(settings->hold_ms, rate),
                         .shortest_hold_points = whole_points(k_shortest_hold_ms, rate),
-                        .breakpoint_db = settings->slow_breakpoint_db,
-                        .slow_smoothing = smoothing_coefficient(settings->slow_smoother_ms, rate),
-                        .slow_release = smoothing_coefficient(settings->slow_release_ms, rate),
+                        .slow = {.breakpoint_db = settings->slow_breakpoint_db,
+                                 .smoothing = smoothing_coefficient(settings->slow_smoother_ms, rate),
+                                 .release = smoothing_coefficient(settings->slow_release_ms, rate)},
                         .attack = smoothing_coefficient(settings->attack_ms, rate),
-                        .power_smoothing = smoothing_coefficient(k_power_smoothing_ms, rate),
-                        .deviation_smoothing = smoothing_coefficient(k_deviation_smoothing_ms, rate),
+                        .power_smoothing = smoothing_coefficient(fluctuation_meter::k_power_ms, rate),
+                        .deviation_smoothing = smoothing_coefficient(fluctuation_meter::k_deviation_ms, rate),
                         .release_exponent = decay_exponent(settings->release_ms, rate)};
     envelope->state = {};
     return 0;

@@ -4,6 +4,8 @@
 ///                           +- slow smoother - breakpoint - slow release --+
 #pragma once
 
+#include "zdsp/core/limiter_envelopes.h"
+
 #include <cstdint>
 
 struct zdsp_peak_limiter_settings {
@@ -15,36 +17,6 @@ struct zdsp_peak_limiter_settings {
     float hold_ms = 50;
 };
 
-namespace zdsp::peaklimiter {
-
-/// Bridges the gaps between the peaks of neighbouring points.
-struct peak_hold {
-    static constexpr std::int32_t k_points = 3;
-
-    float level_db = 0;
-    std::int32_t points_left = 0;
-
-    float next(float input_db);
-};
-
-/// Keeps a level at first, then lets it go along an S-shaped curve.
-struct shaped_hold {
-    float level_db = 0;
-    std::int32_t points_left = 0;
-
-    float next(std::int32_t length, float inv_length);
-};
-
-/// How much a level moves about its own RMS value, relative to that value.
-struct fluctuation_meter {
-    float power = 0;
-    float deviation = 0;
-
-    float next(float level_db, float power_smoothing, float deviation_smoothing);
-};
-
-} // namespace zdsp::peaklimiter
-
 struct zdsp_peak_envelope {
     std::int32_t factor = 1;
     float threshold_db = 0;
@@ -54,9 +26,7 @@ struct zdsp_peak_envelope {
     struct {
         std::int32_t hold_points = 1;
         std::int32_t shortest_hold_points = 1;
-        float breakpoint_db = 0;
-        float slow_smoothing = 0;
-        float slow_release = 0;
+        zdsp::slow_envelope::tuning slow;
         float attack = 0;
         float power_smoothing = 0;
         float deviation_smoothing = 0;
@@ -64,15 +34,14 @@ struct zdsp_peak_envelope {
     } timing;
 
     struct detector_state {
-        zdsp::peaklimiter::peak_hold peaks;
-        zdsp::peaklimiter::shaped_hold hold;
+        zdsp::peak_hold peaks;
+        zdsp::shaped_hold hold;
         /// Twice as long; it runs only while the main hold is being shortened.
-        zdsp::peaklimiter::shaped_hold backing_hold;
-        zdsp::peaklimiter::fluctuation_meter fluctuation;
+        zdsp::shaped_hold backing_hold;
+        zdsp::fluctuation_meter fluctuation;
+        zdsp::release_envelope fast;
+        zdsp::slow_envelope slow;
         float previous_peak_db = 0;
-        float slow_level_db = 0;
-        float slow_envelope_db = 0;
-        float fast_envelope_db = 0;
         float reduction_db = 0;
     } state;
 };

@@ -1,7 +1,7 @@
 #include "zdsp/modules/peaklimiter/peak_limiter.h"
 
 #include "zdsp/core/delay.h"
-#include "zdsp/core/truncate.h"
+#include "zdsp/core/time_constants.h"
 #include "zdsp/core/vector_math.h"
 
 #include <algorithm>
@@ -28,8 +28,7 @@ namespace {
 constexpr std::int32_t k_lookahead_capacity = 512;
 
 void retune(zdsp_peak_limiter& limiter) {
-    const std::int64_t requested =
-        zdsp::truncate_to<std::int32_t>(0.5F + limiter.sample_rate * limiter.control.lookahead_ms / 1000.0F);
+    const std::int64_t requested = zdsp::whole_steps(limiter.control.lookahead_ms, limiter.sample_rate);
     const auto delay =
         std::min<std::int64_t>(requested + std::int64_t{2} * limiter.factor, k_lookahead_capacity);
     for (auto& channel : limiter.channels) {

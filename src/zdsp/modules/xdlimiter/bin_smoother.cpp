@@ -28,7 +28,7 @@ void update(zdsp_xdlimiter_bin_smoother& smoother) {
 } // namespace
 
 void zdsp_xdlimiter_bin_smoother_init(zdsp_xdlimiter_bin_smoother** handle, std::int8_t** running) {
-    *handle = place_record<zdsp_xdlimiter_bin_smoother>(running);
+    *handle = zdsp::place_record<zdsp_xdlimiter_bin_smoother>(running);
 }
 
 void zdsp_xdlimiter_bin_smoother_set(zdsp_xdlimiter_bin_smoother* smoother,

@@ -42,11 +42,6 @@ inline std::int32_t nearest(float value) {
     return static_cast<std::int32_t>(std::floor(value + 0.5F));
 }
 
-/// The coefficient of a one-pole smoother that is stepped `rate` times a second.
-inline float one_pole(float time_ms, float rate) {
-    return time_ms > 0.0F ? 1.0F - std::exp(-1000.0F / (rate * time_ms)) : 1.0F;
-}
-
 inline float peak_db(const float* samples, int count) {
     return zdsp_gain_to_db(zdsp_vec_max_abs(samples, count));
 }
@@ -70,17 +65,6 @@ inline float* parts_of(zdsp_complex* spectrum) {
 
 inline const float* parts_of(const zdsp_complex* spectrum) {
     return reinterpret_cast<const float*>(spectrum);
-}
-
-template <class Record>
-std::uint32_t record_size() {
-    return measure([](memory_carver& carver) { return carver.take<Record>(); });
-}
-
-/// Places a stage that is one record, with its default settings.
-template <class Record>
-Record* place_record(std::int8_t** running) {
-    return place(running, [](memory_carver& carver) { return carver.take<Record>(); });
 }
 
 } // namespace zdsp::xdlimiter

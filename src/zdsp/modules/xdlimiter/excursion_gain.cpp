@@ -1,6 +1,7 @@
 #include "zdsp/modules/xdlimiter/excursion_gain.h"
 
 #include "support/GainRamp.h"
+#include "zdsp/core/time_constants.h"
 #include "zdsp/modules/xdlimiter/common.h"
 
 using namespace zdsp::xdlimiter;
@@ -11,7 +12,8 @@ constexpr float k_full_speed_distance_db = 9.0F;
 
 void update_peak_release(zdsp_xdlimiter_excursion_gain& tracker) {
     if (tracker.block_seconds > 0.0F)
-        tracker.peak_release = one_pole(tracker.settings.peak_release_ms, 1.0F / tracker.block_seconds);
+        tracker.peak_release =
+            zdsp::smoothing_coefficient(tracker.settings.peak_release_ms, 1.0F / tracker.block_seconds);
 }
 
 float attenuation_step_db(const zdsp_xdlimiter_excursion_gain& tracker) {
@@ -26,7 +28,7 @@ float attenuation_step_db(const zdsp_xdlimiter_excursion_gain& tracker) {
 } // namespace
 
 void zdsp_xdlimiter_excursion_gain_init(zdsp_xdlimiter_excursion_gain** handle, std::int8_t** running) {
-    *handle = place_record<zdsp_xdlimiter_excursion_gain>(running);
+    *handle = zdsp::place_record<zdsp_xdlimiter_excursion_gain>(running);
 }
 
 void zdsp_xdlimiter_excursion_gain_set(zdsp_xdlimiter_excursion_gain* tracker,

@@ -2,6 +2,7 @@
 // band follows the level without being modulated by the bass. Its state outlives a reset.
 #pragma once
 
+#include "zdsp/core/time_constants.h"
 #include "zdsp/modules/xdlimiter/common.h"
 
 namespace zdsp::xdlimiter {
@@ -9,7 +10,7 @@ namespace zdsp::xdlimiter {
 class gain_upsampler {
 public:
     void prepare(std::int32_t full_rate) {
-        smoothing_ = one_pole(k_smoothing_ms, static_cast<float>(full_rate));
+        smoothing_ = smoothing_coefficient(k_smoothing_ms, static_cast<float>(full_rate));
     }
 
     /// Writes two gains for each of the `count` that it reads.

@@ -1,6 +1,7 @@
 #include "zdsp/modules/xdlimiter/lookahead.h"
 
 #include "zdsp/core/delay.h"
+#include "zdsp/core/time_constants.h"
 #include "zdsp/modules/xdlimiter/common.h"
 
 #include <span>
@@ -44,7 +45,7 @@ zdsp_xdlimiter_lookahead* carve_lookahead(zdsp::memory_carver& carver,
 
 void update_delays(zdsp_xdlimiter_lookahead& limiter) {
     const std::int32_t delay =
-        nearest(limiter.rate * limiter.config.lookahead_ms / 1000.0F) + 2 * limiter.sub_block;
+        zdsp::whole_steps(limiter.config.lookahead_ms, limiter.rate) + 2 * limiter.sub_block;
     for (auto& channel : limiter.in_use())
         zdsp_delay_set_delay(channel.line, std::min(delay, k_line_capacity));
 }

@@ -6,6 +6,8 @@
 // A transient shortens the shapes, quickens the release and hardly counts toward the slow envelope.
 #pragma once
 
+#include "zdsp/core/limiter_envelopes.h"
+
 #include <cstdint>
 
 struct zdsp_xdlimiter_lookahead_settings {
@@ -20,57 +22,17 @@ struct zdsp_xdlimiter_lookahead_settings {
 
 namespace zdsp::xdlimiter {
 
-/// Keeps a peak for as long as it takes to pass the lookahead delay.
-struct peak_hold {
-    std::int32_t steps_left = 0;
-    float level = 0.0F;
-
-    float next(float excess);
-};
-
-/// Lets a peak fall along a bell-like curve, which bridges the gaps between a low tone's crests. A
-/// renewed rise under the falling curve starts a second one, twice as long.
+/// A shaped hold, and a second one, twice as long, that a renewed rise under the falling first starts.
 struct peak_shapes {
-    struct shape {
-        std::int32_t steps_left = 0;
-        float level = 0.0F;
-
-        float next(std::int32_t total_steps);
-    };
-
     std::int32_t length = 1;
-    shape first;
-    shape second;
+    shaped_hold first;
+    shaped_hold second;
     float previous_held = 0.0F;
 
     /// Keeps each shape's progress.
     void set_length(std::int32_t new_length);
     /// A new peak shows one step later.
     float next(float held, bool allow_second);
-};
-
-/// Releases fast while its input fluctuates, and not at all while it is steady.
-struct adaptive_release {
-    float mean_smoothing = 0.0F;
-    float variance_smoothing = 0.0F;
-    /// The logarithm of what one step leaves, at a fluctuation as large as the input itself.
-    float rate = 0.0F;
-    float mean_square = 0.0F;
-    float variance = 0.0F;
-    float level = 0.0F;
-
-    float next(float input);
-};
-
-/// Follows the sustained part of the excess.
-struct slow_envelope {
-    float breakpoint = 0.0F;
-    float smoothing = 0.0F;
-    float release = 0.0F;
-    float smoothed = 0.0F;
-    float level = 0.0F;
-
-    float next(float excess);
 };
 
 } // namespace zdsp::xdlimiter
@@ -85,6 +47,7 @@ public:
     void process(const float* detector, float* gains, std::int32_t count, float transient);
 
 private:
+    void clear_envelopes();
     void adapt_to(float transient, float steadiness);
     float next_reduction_db(float excess, float steadiness);
 
@@ -92,13 +55,19 @@ private:
     float threshold_db_ = 0.0F;
     std::int32_t longest_shape_ = 0;
     std::int32_t shortest_shape_ = 0;
+    /// The logarithm of what one step of the release leaves, at a fluctuation as large as the level itself.
+    float release_rate_ = 0.0F;
     float steady_release_rate_ = 0.0F;
+    float power_smoothing_ = 0.0F;
+    float deviation_smoothing_ = 0.0F;
+    zdsp::slow_envelope::tuning slow_tuning_;
     float gain_smoothing_ = 0.0F;
 
-    zdsp::xdlimiter::peak_hold hold_;
+    zdsp::peak_hold hold_;
     zdsp::xdlimiter::peak_shapes shapes_;
-    zdsp::xdlimiter::adaptive_release release_;
-    zdsp::xdlimiter::slow_envelope slow_;
+    zdsp::fluctuation_meter fluctuation_;
+    zdsp::release_envelope fast_;
+    zdsp::slow_envelope slow_;
     float previous_transient_ = 0.0F;
     float reduction_db_ = 0.0F;
     float gain_ = 1.0F;

@@ -94,7 +94,7 @@ float linger(zdsp_xdlimiter_masking& masking, int band, float level) {
 } // namespace
 
 void zdsp_xdlimiter_masking_init(zdsp_xdlimiter_masking** handle, std::int8_t** running) {
-    auto* masking = *handle = place_record<zdsp_xdlimiter_masking>(running);
+    auto* masking = *handle = zdsp::place_record<zdsp_xdlimiter_masking>(running);
     for (int source = 0; source < k_max_bands; ++source)
         for (int target = 0; target < k_max_bands; ++target)
             masking->spreading[source][target] = spreading_share(source, target);

@@ -1,7 +1,7 @@
 #include "zdsp/modules/xdlimiter/reference.h"
 
 void zdsp_xdlimiter_reference_init(zdsp_xdlimiter_reference** handle, std::int8_t** running) {
-    *handle = zdsp::xdlimiter::place_record<zdsp_xdlimiter_reference>(running);
+    *handle = zdsp::place_record<zdsp_xdlimiter_reference>(running);
 }
 
 void zdsp_xdlimiter_reference_set(zdsp_xdlimiter_reference* reference,

@@ -43,12 +43,12 @@ void apply_gains(const float* spectrum, const bin_values& gains, float* output) 
 } // namespace
 
 std::uint32_t zdsp_xdlimiter_spectral_get_memory_size() {
-    return record_size<zdsp_xdlimiter_spectral>() + record_size<zdsp_xdlimiter_bin_smoother>();
+    return zdsp::record_size<zdsp_xdlimiter_spectral>() + zdsp::record_size<zdsp_xdlimiter_bin_smoother>();
 }
 
 void zdsp_xdlimiter_spectral_init(zdsp_xdlimiter_spectral** handle, std::int8_t** running) {
     const zdsp_xdlimiter_spectral_settings defaults;
-    auto* shaper = *handle = place_record<zdsp_xdlimiter_spectral>(running);
+    auto* shaper = *handle = zdsp::place_record<zdsp_xdlimiter_spectral>(running);
     zdsp_xdlimiter_bin_smoother_init(&shaper->smoother, running);
     zdsp_xdlimiter_spectral_set(shaper, &defaults);
 }

@@ -1,5 +1,6 @@
 #include "zdsp/modules/xdlimiter/suppression.h"
 
+#include "zdsp/core/time_constants.h"
 #include "zdsp/modules/xdlimiter/common.h"
 
 using namespace zdsp::xdlimiter;
@@ -26,7 +27,7 @@ float audibility(const float* masking_db, const float* distortion_db, int num_ba
 } // namespace
 
 void zdsp_xdlimiter_suppression_init(zdsp_xdlimiter_suppression** handle, std::int8_t** running) {
-    *handle = place_record<zdsp_xdlimiter_suppression>(running);
+    *handle = zdsp::place_record<zdsp_xdlimiter_suppression>(running);
 }
 
 void zdsp_xdlimiter_suppression_set_rates(zdsp_xdlimiter_suppression* suppression,
@@ -39,9 +40,9 @@ void zdsp_xdlimiter_suppression_prepare(zdsp_xdlimiter_suppression* suppression,
     const float block_rate = static_cast<float>(rate) / static_cast<float>(block_length);
     *suppression = {.rates = suppression->rates,
                     .block_seconds = 1.0F / block_rate,
-                    .fast_smoothing = one_pole(k_fast_ms, block_rate),
-                    .slow_smoothing = one_pole(k_slow_ms, block_rate),
-                    .hold_release = one_pole(k_hold_ms, block_rate)};
+                    .fast_smoothing = zdsp::smoothing_coefficient(k_fast_ms, block_rate),
+                    .slow_smoothing = zdsp::smoothing_coefficient(k_slow_ms, block_rate),
+                    .hold_release = zdsp::smoothing_coefficient(k_hold_ms, block_rate)};
 }
 
 void zdsp_xdlimiter_suppression_reset(zdsp_xdlimiter_suppression* suppression) {

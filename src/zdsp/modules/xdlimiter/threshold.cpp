@@ -10,7 +10,7 @@ constexpr float k_suppressed_room = 0.9F;
 } // namespace
 
 void zdsp_xdlimiter_threshold_init(zdsp_xdlimiter_threshold** handle, std::int8_t** running) {
-    *handle = zdsp::xdlimiter::place_record<zdsp_xdlimiter_threshold>(running);
+    *handle = zdsp::place_record<zdsp_xdlimiter_threshold>(running);
 }
 
 void zdsp_xdlimiter_threshold_set(zdsp_xdlimiter_threshold* rule, const zdsp_xdlimiter_threshold* settings) {

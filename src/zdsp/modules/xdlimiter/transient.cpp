@@ -1,5 +1,7 @@
 #include "zdsp/modules/xdlimiter/transient.h"
 
+#include "zdsp/core/time_constants.h"
+
 using namespace zdsp::xdlimiter;
 
 namespace {
@@ -19,9 +21,10 @@ void update_smoothing(zdsp_xdlimiter_transient& detector) {
     if (detector.hop_rate <= 0.0F)
         return;
     const zdsp_xdlimiter_transient_settings& settings = detector.settings;
-    detector.output_release = one_pole(settings.output_ms, detector.hop_rate);
-    fill_between(detector.smoothing, detector.num_bands, one_pole(settings.first_band_ms, detector.hop_rate),
-                 one_pole(settings.last_band_ms, detector.hop_rate));
+    detector.output_release = zdsp::smoothing_coefficient(settings.output_ms, detector.hop_rate);
+    fill_between(detector.smoothing, detector.num_bands,
+                 zdsp::smoothing_coefficient(settings.first_band_ms, detector.hop_rate),
+                 zdsp::smoothing_coefficient(settings.last_band_ms, detector.hop_rate));
 }
 
 /// The share of the bands that jumped, played down below a half and ignored up to a quarter.
@@ -68,7 +71,7 @@ float hold(zdsp_xdlimiter_transient& detector, float value) {
 
 void zdsp_xdlimiter_transient_init(zdsp_xdlimiter_transient** handle, std::int8_t** running) {
     const zdsp_xdlimiter_transient_settings defaults;
-    *handle = place_record<zdsp_xdlimiter_transient>(running);
+    *handle = zdsp::place_record<zdsp_xdlimiter_transient>(running);
     zdsp_xdlimiter_transient_set(*handle, &defaults);
 }
 

@@ -161,8 +161,5 @@ std::uint32_t zdsp_xdlimiter_get_memory_size_static(const zdsp_static_parameters
 
 zdsp_status zdsp_xdlimiter_init_static(void* memory, const zdsp_static_parameters_common* common,
                                        const void* /*blob*/, std::uint32_t /*length*/) {
-    using namespace zdsp::xdlimiter;
-    const bool is_built_in = common->num_input_channels == k_channels &&
-                             common->num_output_channels == k_channels && common->max_frames == k_block;
-    return is_built_in ? zdsp_xdlimiter_init(memory) : ZDSP_ERR_CHANNELS;
+    return *common == zdsp::k_builtin_static_parameters ? zdsp_xdlimiter_init(memory) : ZDSP_ERR_CHANNELS;
 }

@@ -81,7 +81,7 @@ protected:
         return thresholds;
     }
 
-    Placement memory{record_size<zdsp_xdlimiter_masking>()};
+    Placement memory{zdsp::record_size<zdsp_xdlimiter_masking>()};
     zdsp_xdlimiter_masking* masking = nullptr;
 };
 
@@ -120,7 +120,7 @@ TEST_F(Masking, SpreadsFurtherUpwardThanDownward) {
 }
 
 TEST(Transient, NeedsManyBandsToJumpThenHoldsAndDecays) {
-    Placement memory{record_size<zdsp_xdlimiter_transient>()};
+    Placement memory{zdsp::record_size<zdsp_xdlimiter_transient>()};
     zdsp_xdlimiter_transient* detector = nullptr;
     zdsp_xdlimiter_transient_init(&detector, memory.running());
     zdsp_xdlimiter_transient_prepare(detector, k_rate, k_bands);
