@@ -11,7 +11,7 @@ SOURCES = $(shell git ls-files '*.h' '*.c' '*.cpp')
 build = cmake --preset $1 --log-level=WARNING >/dev/null && cmake --build build/$1 -j $(JOBS) $(if $2,--target $2)
 test = $(call build,$1) && ctest --preset $1 -j $(JOBS) --progress
 
-.PHONY: build demo test armv7 compare asan tsan bench docs format format-check tidy check clean
+.PHONY: build demo test armv7 compare asan tsan bench docs format lint tidy check clean
 .NOTPARALLEL:
 
 build:
@@ -58,7 +58,7 @@ format:
 	@scripts/install-packages check
 	@clang-format -i $(SOURCES)
 
-format-check:
+lint:
 	@scripts/install-packages check
 	@clang-format --dry-run --Werror $(SOURCES)
 	@scripts/check-layers
@@ -68,7 +68,7 @@ tidy:
 	$(call build,release,zelvo_proto_full zelvo_proto_nanopb)
 	JOBS=$(JOBS) scripts/tidy build/release
 
-check: format-check demo test asan tsan armv7 compare
+check: lint demo test asan tsan armv7 compare
 
 clean:
 	rm -rf build/release build/armv7 build/asan build/tsan

@@ -6,6 +6,12 @@
 
 namespace zelvo {
 
+ZelvoErrorCode refuse(ZelvoErrorCode code, Refusal refusal) {
+    if (refusal == Refusal::logged)
+        throw ZelvoException(code);
+    return code;
+}
+
 ZelvoErrorCode reportEffectFailure(const char* function, const ZelvoObj* handle) noexcept {
     const void* address = handle;
     try {

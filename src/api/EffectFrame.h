@@ -11,6 +11,9 @@ namespace zelvo {
 /// Whether an invalid handle or a missing effect is logged, besides being returned.
 enum class Refusal { quiet, logged };
 
+/// Returns `code`, or throws it for the frame to log.
+ZelvoErrorCode refuse(ZelvoErrorCode code, Refusal refusal);
+
 /// Logs the exception that is being handled, and returns its code.
 ZelvoErrorCode reportEffectFailure(const char* function, const ZelvoObj* handle) noexcept;
 
@@ -18,18 +21,14 @@ ZelvoErrorCode reportEffectFailure(const char* function, const ZelvoObj* handle)
 template <class Effect>
 ZelvoErrorCode withUnlockedEffect(const char* function, const ZelvoObj* handle, auto body,
                                   Refusal refusal = Refusal::quiet) noexcept {
-    const auto refuse = [refusal](ZelvoErrorCode code) {
-        if (refusal == Refusal::logged)
-            throw ZelvoException(code);
-        return code;
-    };
     try {
         Configuration* instance = validateHandle(handle);
         if (instance == nullptr)
-            return refuse(ZELVO_ERROR_INVALID_HANDLE);
+            return refuse(ZELVO_ERROR_INVALID_HANDLE, refusal);
         const ProcessorChain& chain = instance->getProcessorChain();
         auto* effect = dynamic_cast<Effect*>(chain.findProcessorByName(Effect::getTypeName()));
-        return effect != nullptr ? body(*effect, chain.getLock()) : refuse(ZELVO_ERROR_NOT_AVAILABLE);
+        return effect != nullptr ? body(*effect, chain.getLock())
+                                 : refuse(ZELVO_ERROR_NOT_AVAILABLE, refusal);
     } catch (...) {
         return reportEffectFailure(function, handle);
     }

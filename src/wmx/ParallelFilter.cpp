@@ -13,7 +13,7 @@ namespace {
 using Eigen::Index;
 using Eigen::MatrixXd;
 using Eigen::VectorXd;
-using Complex = std::complex<double>;
+using ComplexDouble = std::complex<double>;
 
 constexpr Index kHankelSize = 511;
 constexpr int kMostSections = kHankelSize / 2 + 1;
@@ -76,8 +76,8 @@ struct ModalModel {
 ModalModel findPoles(const VectorXd& tail, Index order, double sampleRate) {
     const double warping = warpingCoefficient(sampleRate);
     ModalModel model;
-    for (Complex warpedPole : strongestPoles(warped(tail, warping, 2 * kHankelSize + 1), order)) {
-        const Complex pole = (warpedPole + warping) / (1.0 + warping * warpedPole);
+    for (ComplexDouble warpedPole : strongestPoles(warped(tail, warping, 2 * kHankelSize + 1), order)) {
+        const ComplexDouble pole = (warpedPole + warping) / (1.0 + warping * warpedPole);
         const double radius = std::abs(pole);
         if (radius > kSmallestRadius && radius < 1 && pole.imag() >= 0) {
             auto& modes = pole.imag() > 0 ? model.oscillating : model.real;
@@ -87,8 +87,8 @@ ModalModel findPoles(const VectorXd& tail, Index order, double sampleRate) {
     return model;
 }
 
-Eigen::VectorXcd powersOf(Complex pole, Index count) {
-    const Complex logPole = std::log(pole);
+Eigen::VectorXcd powersOf(ComplexDouble pole, Index count) {
+    const ComplexDouble logPole = std::log(pole);
     Eigen::VectorXcd powers(count);
     for (Index n = 0; n < count; ++n)
         powers[n] = std::exp(static_cast<double>(n) * logPole);
@@ -113,7 +113,7 @@ void fitResidues(ModalModel& model, const VectorXd& tail) {
     const VectorXd weights = solveLeastSquares(basis, tail);
     column = 0;
     for (DecayMode& mode : model.oscillating) {
-        mode.residue = Complex(weights[column], weights[column + 1]) / sqrt2;
+        mode.residue = ComplexDouble(weights[column], weights[column + 1]) / sqrt2;
         column += 2;
     }
     for (DecayMode& mode : model.real)
@@ -158,7 +158,7 @@ void addSectionOutput(const ParallelSection& section, const float* input, Eigen:
 ParallelSection sectionFromModes(DecayMode first, DecayMode second) {
     constexpr int kAttempts = 4;
     constexpr double kShrink = 0.9999;
-    const auto rounded = [](Complex value) { return static_cast<float>(value.real()); };
+    const auto rounded = [](ComplexDouble value) { return static_cast<float>(value.real()); };
     for (int attempt = 1;; ++attempt) {
         const ParallelSection section{
             .a1 = rounded(-(first.pole + second.pole)),

@@ -47,7 +47,7 @@ TEST_F(ProcessorChainTest, EmptyChainDelaysByOneBlockWhateverTheHostsBlocks) {
     prepare(2, 2);
     Channels input{noise(20000, 1.0, 1), noise(20000, 1.0, 2)};
     Channels output(2, Signal(20000, 9.0f));
-    std::minstd_rand random(5); // NOLINT(cert-msc51-cpp)
+    std::minstd_rand random(5);
     for (size_t done = 0; done < 20000;) {
         const size_t frames = std::min<size_t>(random() % (random() % 2 == 0 ? 8 : 2600), 20000 - done);
         ASSERT_EQ(process(input, output, frames, done), 0);

@@ -160,6 +160,45 @@ struct Meter {
     double peakDb() const { return 20 * std::log10(double{peak}); }
 };
 
+struct Statistics {
+    Meter input, output;
+    sf_count_t length = 0;
+    std::clock_t busy = 0;
+};
+
+/// An open sound file, with what a failure calls it.
+struct Stream {
+    SNDFILE* file;
+    int numChannels;
+    std::string path;
+};
+
+/// Writes as many frames as it reads: the first `latency` are dropped, and silence flushes out the last.
+Statistics processFile(ZelvoObj* instance, const Stream& input, const Stream& output, sf_count_t latency) {
+    std::vector<float> inputBlock(kBlockFrames * input.numChannels);
+    std::vector<float> outputBlock(kBlockFrames * output.numChannels);
+    Statistics run;
+    for (sf_count_t position = 0; position <= run.length + latency; position += kBlockFrames) {
+        const sf_count_t numRead = sf_readf_float(input.file, inputBlock.data(), kBlockFrames);
+        require(sf_error(input.file) == SF_ERR_NO_ERROR, "cannot read " + input.path);
+        std::fill(inputBlock.begin() + numRead * input.numChannels, inputBlock.end(), 0.0F);
+        run.input.add(inputBlock.data(), numRead * input.numChannels);
+        run.length += numRead;
+
+        const std::clock_t start = std::clock();
+        require(Zelvo_processBlock(instance, inputBlock.data(), outputBlock.data(), kBlockFrames) == ZELVO_OK,
+                "processing failed");
+        run.busy += std::clock() - start;
+
+        const sf_count_t first = std::clamp<sf_count_t>(latency - position, 0, kBlockFrames);
+        const sf_count_t count = std::min<sf_count_t>(run.length + latency - position, kBlockFrames) - first;
+        const float* frames = outputBlock.data() + first * output.numChannels;
+        run.output.add(frames, count * output.numChannels);
+        require(sf_writef_float(output.file, frames, count) == count, "cannot write " + output.path);
+    }
+    return run;
+}
+
 void render(const Arguments& arguments) {
     const char* name = arguments.find("--name");
     const int index = name != nullptr ? Zelvo_getConfigIndexFromName(name) : 0;
@@ -179,36 +218,15 @@ void render(const Arguments& arguments) {
     require(output != nullptr, "cannot write " + pending.path + ": " + sf_strerror(nullptr));
     sf_command(output.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
-    std::vector<float> inputBlock(kBlockFrames * format.channels), outputBlock(kBlockFrames * numOutputs);
-    Meter inputMeter, outputMeter;
-    std::clock_t busy = 0;
-    sf_count_t length = 0;
-    for (sf_count_t position = 0; position <= length + latency; position += kBlockFrames) {
-        const sf_count_t numRead = sf_readf_float(input.get(), inputBlock.data(), kBlockFrames);
-        require(sf_error(input.get()) == SF_ERR_NO_ERROR, "cannot read " + arguments.files[0]);
-        std::fill(inputBlock.begin() + numRead * format.channels, inputBlock.end(), 0.0F);
-        inputMeter.add(inputBlock.data(), numRead * format.channels);
-        length += numRead;
-
-        const std::clock_t start = std::clock();
-        require(Zelvo_processBlock(instance.get(), inputBlock.data(), outputBlock.data(), kBlockFrames) ==
-                    ZELVO_OK,
-                "processing failed");
-        busy += std::clock() - start;
-
-        const sf_count_t first = std::clamp<sf_count_t>(latency - position, 0, kBlockFrames);
-        const sf_count_t count = std::min<sf_count_t>(length + latency - position, kBlockFrames) - first;
-        const float* frames = outputBlock.data() + first * numOutputs;
-        outputMeter.add(frames, count * numOutputs);
-        require(sf_writef_float(output.get(), frames, count) == count, "cannot write " + pending.path);
-    }
+    const Statistics run = processFile(instance.get(), {input.get(), format.channels, arguments.files[0]},
+                                       {output.get(), numOutputs, pending.path}, latency);
     require(sf_close(output.release()) == 0, "cannot write " + pending.path);
     pending.commit();
 
-    const double seconds = static_cast<double>(length) / format.samplerate;
+    const double seconds = static_cast<double>(run.length) / format.samplerate;
     std::printf("%s: %.1f s, peak %.1f dBFS in and %.1f dBFS out, %.0f times real time\n",
-                pending.path.c_str(), seconds, inputMeter.peakDb(), outputMeter.peakDb(),
-                seconds * CLOCKS_PER_SEC / static_cast<double>(std::max<std::clock_t>(busy, 1)));
+                pending.path.c_str(), seconds, run.input.peakDb(), run.output.peakDb(),
+                seconds * CLOCKS_PER_SEC / static_cast<double>(std::max<std::clock_t>(run.busy, 1)));
 }
 
 } // namespace

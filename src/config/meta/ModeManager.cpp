@@ -1,14 +1,15 @@
 #include "config/meta/ModeManager.h"
 
+#include "config/meta/MetaXmlNames.h"
+
 #include <algorithm>
 #include <utility>
+
+using namespace zelvo::meta_xml;
 
 namespace {
 
 constexpr const char* kModeTag = "Mode";
-constexpr const char* kParameterTag = "Parameter";
-constexpr const char* kNameAttribute = "name";
-constexpr const char* kIdAttribute = "id";
 constexpr const char* kValueAttribute = "value";
 
 /// The mode of that name, as constant as the list, or null.

@@ -1,5 +1,6 @@
 #include "config/meta/ParameterManager.h"
 
+#include "config/meta/MetaXmlNames.h"
 #include "engine/ProcessorChain.h"
 #include "framework/ModuleParameter.h"
 #include "framework/ZelvoPluginProcessor.h"
@@ -8,11 +9,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+using namespace zelvo::meta_xml;
+
 namespace {
 
-constexpr const char* kParameterTag = "Parameter";
-constexpr const char* kIdAttribute = "id";
-constexpr const char* kNameAttribute = "name";
 constexpr const char* kDefaultAttribute = "defaultValue";
 
 MappingKey keyOf(const tivel::ParameterMapping& mapping) {

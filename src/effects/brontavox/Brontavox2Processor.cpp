@@ -6,19 +6,6 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-
-constexpr int kNumBands = 5;
-/// The last slot, which carries the first channel of the filter bank's file.
-constexpr int kBassBand = kNumBands - 1;
-constexpr int kNumBassBands = 4;
-constexpr int kSubSampling = 4;
-constexpr int kSideChainBlockSize = 64;
-constexpr int kGainControlBlockSize = 1024;
-constexpr float kLowestCrossoverHz = 5.0f;
-
-} // namespace
-
 Brontavox2Processor::Brontavox2Processor(IZelvoPluginProcessorAssets* assets)
     : CompositeProcessor(assets, "Brontavox2"), inputHighPass_(assets, false, 2),
       gainControl_(assets, false, 1, kGainControlBlockSize, false, false),
@@ -187,6 +174,7 @@ int Brontavox2Processor::bassFilterDelayAt(float frequencyHz) {
     double lead = period * 0.5 * (phase / std::numbers::pi);
     if (lead < 1.0)
         lead += period;
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): a lag just below 0 must give 0, not -1.
     return static_cast<int>(period - lead + 0.5);
 }
 

@@ -30,6 +30,15 @@ public:
     void volumeLevelChanged() override;
 
 private:
+    static constexpr int kNumBands = 5;
+    /// The last slot, which carries the first channel of the filter bank's file.
+    static constexpr int kBassBand = kNumBands - 1;
+    static constexpr int kNumBassBands = 4;
+    static constexpr int kSubSampling = 4;
+    static constexpr int kSideChainBlockSize = 64;
+    static constexpr int kGainControlBlockSize = 1024;
+    static constexpr float kLowestCrossoverHz = 5.0f;
+
     void addStages();
     void setInitialFilters();
     void declareOwnParams() override;

@@ -2,12 +2,6 @@
 
 #include "effects/brontavox/StageSettings.h"
 
-namespace {
-
-constexpr int kSideChainBlockSize = 8;
-
-} // namespace
-
 BrontavoxLimiterProcessor::BrontavoxLimiterProcessor(IZelvoPluginProcessorAssets* assets)
     : CompositeProcessor(assets, "BrontavoxLimiter"),
       limiter_(assets, false, 1, kSideChainBlockSize, false, false), softClipper_(assets, false, true, 1) {

@@ -18,6 +18,8 @@ public:
     void activeStateChanged() override { updateLatency(); }
 
 private:
+    static constexpr int kSideChainBlockSize = 8;
+
     void updateLatency() { setLatencySamples(isEnabled() ? sumStageLatencies() : 0); }
 
     DynamicsProcessor limiter_;

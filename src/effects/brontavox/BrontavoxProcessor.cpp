@@ -2,13 +2,6 @@
 
 #include "effects/brontavox/StageSettings.h"
 
-namespace {
-
-constexpr int kNumBands = 6;
-constexpr int kSideChainBlockSize = 32;
-
-} // namespace
-
 BrontavoxProcessor::BrontavoxProcessor(IZelvoPluginProcessorAssets* assets)
     : CompositeProcessor(assets, getTypeName()), highPass_(assets, false, 1),
       fullBandDynamics_(assets, false, 1, kSideChainBlockSize, false, false),

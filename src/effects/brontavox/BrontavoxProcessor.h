@@ -24,6 +24,9 @@ public:
     void updateLatency() override { setLatencySamples(isActive() ? sumStageLatencies() : 0); }
 
 private:
+    static constexpr int kNumBands = 6;
+    static constexpr int kSideChainBlockSize = 32;
+
     BrontaEQProcessor highPass_;
     DynamicsProcessor fullBandDynamics_;
     BandsplitProcessor filterBank_;

@@ -1,8 +1,8 @@
-// Second-order sections in series, in transposed direct form II:
-//
-//     y = b0 x + s1,   s1 = b1 x + c1 y + s2,   s2 = b2 x + c2 y
-//
-// A section is the five floats b0, b1, b2, c1, c2, where c1 = -a1 and c2 = -a2; its state is s1, s2.
+/// Second-order sections in series, in transposed direct form II:
+///
+///     y = b0 x + s1,   s1 = b1 x + c1 y + s2,   s2 = b2 x + c2 y
+///
+/// A section is the five floats b0, b1, b2, c1, c2, where c1 = -a1 and c2 = -a2; its state is s1, s2.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Turns the description of a parametric filter into second-order sections for biquad_cascade.h.
-// Frequencies are in Hz; one at or above half the sample rate is held just below it.
+/// Turns the description of a parametric filter into second-order sections for biquad_cascade.h.
+/// Frequencies are in Hz; one at or above half the sample rate is held just below it.
 #pragma once
 
 #include "zdsp/core/param_address.h"

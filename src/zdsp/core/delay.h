@@ -1,5 +1,5 @@
-// A circular delay line of one channel. Lengths are in samples, and the delay may equal the capacity.
-// Changing the delay keeps the contents, so earlier samples reappear at the new distance.
+/// A circular delay line of one channel. Lengths are in samples, and the delay may equal the capacity.
+/// Changing the delay keeps the contents, so earlier samples reappear at the new distance.
 #pragma once
 
 #include "zdsp/core/memory_carver.h"

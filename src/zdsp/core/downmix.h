@@ -1,4 +1,4 @@
-// The mean of several channels.
+/// The mean of several channels.
 #pragma once
 
 #include <cstdint>

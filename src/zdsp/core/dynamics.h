@@ -1,9 +1,9 @@
-// A compressor, expander or limiter for one or two linked channels:
-//
-//     level detector -> static curve -> hold -> release -> attack -> gain ramp
-//
-// The side chain yields one gain, a "point", for every `sidechain_subsampling_factor` frames. Settings
-// that the arithmetic cannot use are replaced by the nearest usable ones, but read back as given.
+/// A compressor, expander or limiter for one or two linked channels:
+///
+///     level detector -> static curve -> hold -> release -> attack -> gain ramp
+///
+/// The side chain yields one gain, a "point", for every `sidechain_subsampling_factor` frames. Settings
+/// that the arithmetic cannot use are replaced by the nearest usable ones, but read back as given.
 #pragma once
 
 #include "zdsp/core/memory_carver.h"

@@ -1,6 +1,6 @@
-// Logarithms, exponentials and reciprocals read off the bits of a float. Stored tunings include their
-// error, so a more exact function is no substitute. The logarithms and reciprocals are meant for
-// positive normal numbers; the exponentials give 0 below the float range and infinity above it.
+/// Logarithms, exponentials and reciprocals read off the bits of a float. Stored tunings include their
+/// error, so a more exact function is no substitute. The logarithms and reciprocals are meant for
+/// positive normal numbers; the exponentials give 0 below the float range and infinity above it.
 #pragma once
 
 #include <bit>

@@ -14,11 +14,11 @@ using zdsp::k_fir_section_states;
 namespace {
 
 /// Up to four sections, one in each lane; spare lanes are silent.
-class section_lanes {
+class parallel_lanes {
 public:
-    section_lanes() = default;
+    parallel_lanes() = default;
 
-    section_lanes(const zdsp_fir_sections& part, int first) {
+    parallel_lanes(const zdsp_fir_sections& part, int first) {
         const auto gather = [&](const float* values, int stride) {
             const auto at = [&](int k) { return k < part.num_sections ? values[k * stride] : 0.0F; };
             return fromLanes(at(first), at(first + 1), at(first + 2), at(first + 3));
@@ -52,9 +52,9 @@ private:
 /// Adds `Vectors` x 4 sections from `first` on. Two vectors fill the time that one spends waiting.
 template <int Vectors>
 void add_sections(zdsp_fir_sections& part, int first, const float* input, float* output, std::int32_t count) {
-    std::array<section_lanes, Vectors> vectors;
+    std::array<parallel_lanes, Vectors> vectors;
     for (int v = 0; v < Vectors; ++v)
-        vectors[v] = section_lanes(part, first + v * kLanes);
+        vectors[v] = parallel_lanes(part, first + v * kLanes);
     for (std::int32_t i = 0; i < count; ++i) {
         const Float4 x(input[i]);
         Float4 y = vectors[0].step(x);

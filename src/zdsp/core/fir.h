@@ -1,5 +1,5 @@
-// An FIR filter of one channel, with optional second-order sections in parallel that continue the
-// impulse response where the taps end. The owner keeps every array; running the init again resets.
+/// An FIR filter of one channel, with optional second-order sections in parallel that continue the
+/// impulse response where the taps end. The owner keeps every array; running the init again resets.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Slots of parametric filters, designed together into one cascade that runs on one or two channels.
-// Changing a slot takes effect at the next design step. The slots share room for four sections each.
+/// Slots of parametric filters, designed together into one cascade that runs on one or two channels.
+/// Changing a slot takes effect at the next design step. The slots share room for four sections each.
 #pragma once
 
 #include "zdsp/core/biquad_cascade.h"

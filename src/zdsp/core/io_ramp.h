@@ -1,5 +1,5 @@
-// Linear gain ramps over every channel of a buffer. A ramp stops one step short of its end gain, which
-// is where the next block's ramp starts.
+/// Linear gain ramps over every channel of a buffer. A ramp stops one step short of its end gain, which
+/// is where the next block's ramp starts.
 #pragma once
 
 #include "zdsp/core/io_buffer.h"

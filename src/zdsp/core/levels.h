@@ -1,5 +1,5 @@
-// Conversions between amplitude, power and decibels, and their relatives, at the math library's
-// precision. The `_vec` forms may work in place. For cheaper approximations see fast_math.h.
+/// Conversions between amplitude, power and decibels, and their relatives, at the math library's
+/// precision. The `_vec` forms may work in place. For cheaper approximations see fast_math.h.
 #pragma once
 
 #include <cmath>

@@ -1,5 +1,5 @@
-// A group of dynamics processors: one for the full band, and one for each decimated sub-band signal.
-// The group lives in its owner's record; the processors are placed behind it.
+/// A group of dynamics processors: one for the full band, and one for each decimated sub-band signal.
+/// The group lives in its owner's record; the processors are placed behind it.
 #pragma once
 
 #include "zdsp/core/dynamics.h"

@@ -1,8 +1,8 @@
-// Takes blocks down to a low rate through a chain of polyphase stages, and back up again. A
-// complementary bank also yields the high band, the input less its own re-interpolated low band, and
-// adds it back on the way up: untouched bands then sum to the delayed input, whatever the filters.
-//
-// The order of calls: size query, init, set_stages, then analyze and synthesize for each block.
+/// Takes blocks down to a low rate through a chain of polyphase stages, and back up again. A
+/// complementary bank also yields the high band, the input less its own re-interpolated low band, and
+/// adds it back on the way up: untouched bands then sum to the delayed input, whatever the filters.
+///
+/// The order of calls: size query, init, set_stages, then analyze and synthesize for each block.
 #pragma once
 
 #include "zdsp/core/memory_carver.h"

@@ -1,5 +1,5 @@
-// FIR decimation and interpolation of one channel by a whole factor, at the cost of the low rate.
-// Coefficients are an impulse response in reverse. The owner keeps them and the history.
+/// FIR decimation and interpolation of one channel by a whole factor, at the cost of the low rate.
+/// Coefficients are an impulse response in reverse. The owner keeps them and the history.
 #pragma once
 
 #include <cstdint>

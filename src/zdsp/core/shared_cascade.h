@@ -1,5 +1,5 @@
-// One chain of second-order sections for any number of channels: the coefficients are shared, and each
-// channel has a state of its own. The owner designs the sections in place.
+/// One chain of second-order sections for any number of channels: the coefficients are shared, and each
+/// channel has a state of its own. The owner designs the sections in place.
 #pragma once
 
 #include "zdsp/core/biquad_cascade.h"

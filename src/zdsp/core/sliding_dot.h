@@ -1,4 +1,4 @@
-// The inner loop of the FIR filters and the interpolator: a set of taps slid along a window of samples.
+/// The inner loop of the FIR filters and the interpolator: a set of taps slid along a window of samples.
 #pragma once
 
 #include <cstdint>

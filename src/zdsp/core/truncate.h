@@ -1,4 +1,4 @@
-// Float to integer for values that come from outside, where a plain cast could be undefined.
+/// Float to integer for values that come from outside, where a plain cast could be undefined.
 #pragma once
 
 #include <cmath>

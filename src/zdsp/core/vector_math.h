@@ -1,5 +1,5 @@
-// Element-wise kernels and reductions over float arrays of any alignment. An output may be the same
-// array as an input, but may not overlap it otherwise.
+/// Element-wise kernels and reductions over float arrays of any alignment. An output may be the same
+/// array as an input, but may not overlap it otherwise.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Memory for objects that place themselves: exactly as large as they asked for and at an odd address,
-// so that the sanitizers catch a wrong size or alignment.
+/// Memory for objects that place themselves: exactly as large as they asked for and at an odd address,
+/// so that the sanitizers catch a wrong size or alignment.
 #pragma once
 
 #include <cstdint>

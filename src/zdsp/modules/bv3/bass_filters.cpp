@@ -6,7 +6,7 @@ namespace zdsp::bv3 {
 namespace {
 
 constexpr double k_split_hz = 90.0;
-constexpr double k_top_hz = 135.0;
+constexpr double k_bass_top_hz = 135.0;
 constexpr double k_kaiser_beta = 1.51;
 
 constexpr std::array<float, k_decimation_taps> k_decimation_coefficients{
@@ -42,7 +42,7 @@ bass_band_taps low_bass_taps(std::int32_t sample_rate) {
 }
 
 bass_band_taps upper_bass_taps(std::int32_t sample_rate) {
-    return band_pass(k_split_hz, k_top_hz, sample_rate);
+    return band_pass(k_split_hz, k_bass_top_hz, sample_rate);
 }
 
 } // namespace zdsp::bv3

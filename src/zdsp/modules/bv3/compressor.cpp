@@ -9,13 +9,14 @@ using namespace zdsp::bv3;
 
 namespace {
 
-using settings_record = zdsp_bvfd_compressor_parameters;
+using compressor_settings = zdsp_bvfd_compressor_parameters;
 
 /// By the schema's field numbers, from 1.
-constexpr float settings_record::*k_float_fields[] = {
-    &settings_record::threshold_db,   &settings_record::knee_width_db, &settings_record::max_attenuation_db,
-    &settings_record::makeup_db,      &settings_record::hold_time_ms,  &settings_record::attack1_ms,
-    &settings_record::gain_smooth_ms, &settings_record::ratio};
+constexpr float compressor_settings::*k_compressor_fields[] = {
+    &compressor_settings::threshold_db,       &compressor_settings::knee_width_db,
+    &compressor_settings::max_attenuation_db, &compressor_settings::makeup_db,
+    &compressor_settings::hold_time_ms,       &compressor_settings::attack1_ms,
+    &compressor_settings::gain_smooth_ms,     &compressor_settings::ratio};
 
 // The release network: each capacitor drains through a resistor of its own.
 constexpr float k_fast_farads = 4.7e-7F;
@@ -32,7 +33,7 @@ zdsp_bvfd_compressor::capacitor capacitor_of(float farads, float charge_ohms, fl
 void derive(zdsp_bvfd_compressor& self) {
     if (!(self.rate > 0.0F))
         return;
-    settings_record& settings = self.settings;
+    compressor_settings& settings = self.settings;
     settings.attack1_ms = std::max(k_shortest_attack_ms, settings.attack1_ms);
     const float charge_ohms = settings.attack1_ms / 1000.0F / k_fast_farads;
     const float slow_drain_ohms = settings.faster_release ? k_faster_slow_drain_ohms : k_slow_drain_ohms;
@@ -95,7 +96,7 @@ void zdsp_bvfd_compressor_reset(zdsp_bvfd_compressor* compressor) {
 }
 
 void zdsp_bvfd_compressor_set_parameters(zdsp_bvfd_compressor* compressor,
-                                         const settings_record* parameters) {
+                                         const compressor_settings* parameters) {
     if (parameters == nullptr)
         return;
     if (parameters->enabled && !compressor->settings.enabled)
@@ -104,17 +105,17 @@ void zdsp_bvfd_compressor_set_parameters(zdsp_bvfd_compressor* compressor,
     derive(*compressor);
 }
 
-void zdsp_bvfd_compressor_get_parameters(settings_record* parameters,
+void zdsp_bvfd_compressor_get_parameters(compressor_settings* parameters,
                                          const zdsp_bvfd_compressor* compressor) {
     *parameters = compressor->settings;
 }
 
 void zdsp_bvfd_compressor_set_float_param(zdsp_bvfd_compressor* compressor, zdsp_param_address address,
                                           float value) {
-    settings_record settings = compressor->settings;
+    compressor_settings settings = compressor->settings;
     const std::uint32_t field = zdsp_param_address_id(address);
-    if (field >= 1 && field <= std::size(k_float_fields))
-        settings.*k_float_fields[field - 1] = value;
+    if (field >= 1 && field <= std::size(k_compressor_fields))
+        settings.*k_compressor_fields[field - 1] = value;
     else if (field == zdsp_bvfd_compressor_parameters_faster_release_tag)
         settings.faster_release = zdsp::is_on(value);
     else if (field == zdsp_bvfd_compressor_parameters_enabled_tag)
@@ -123,7 +124,7 @@ void zdsp_bvfd_compressor_set_float_param(zdsp_bvfd_compressor* compressor, zdsp
 }
 
 float zdsp_bvfd_compressor_static_reduction(const zdsp_bvfd_compressor* compressor, float level_db) {
-    const settings_record& settings = compressor->settings;
+    const compressor_settings& settings = compressor->settings;
     if (!settings.enabled)
         return 0.0F;
     const float excess_db = std::max(0.0F, level_db - settings.threshold_db);
@@ -144,7 +145,7 @@ float zdsp_bvfd_compressor_process(zdsp_bvfd_compressor* compressor, float level
                                        zdsp_bvfd_compressor_static_reduction(compressor, level_db));
 }
 
-void zdsp_bvfd_compressor_curve(const settings_record* parameters, float* levels_db, std::int32_t count) {
+void zdsp_bvfd_compressor_curve(const compressor_settings* parameters, float* levels_db, std::int32_t count) {
     if (!parameters->enabled)
         return;
     zdsp_bvfd_compressor compressor{.rate = k_curve_rate};

@@ -8,12 +8,13 @@ using namespace zdsp::bv3;
 
 namespace {
 
-using settings_record = zdsp_bvfd_expander_parameters;
+using expander_settings = zdsp_bvfd_expander_parameters;
 
 /// By the schema's field numbers, from 1.
-constexpr float settings_record::*k_float_fields[] = {
-    &settings_record::threshold_db, &settings_record::knee_width_db, &settings_record::max_attenuation_db,
-    &settings_record::ratio,        &settings_record::release_ms,    &settings_record::attack_ms};
+constexpr float expander_settings::*k_expander_fields[] = {
+    &expander_settings::threshold_db,       &expander_settings::knee_width_db,
+    &expander_settings::max_attenuation_db, &expander_settings::ratio,
+    &expander_settings::release_ms,         &expander_settings::attack_ms};
 
 constexpr float k_open_db = 120.0F;
 constexpr float k_db_per_release_time = 6.0F;
@@ -22,7 +23,7 @@ constexpr float k_instant_db_per_s = 1e6F;
 void derive(zdsp_bvfd_expander& self) {
     if (!(self.rate > 0.0F))
         return;
-    settings_record& settings = self.settings;
+    expander_settings& settings = self.settings;
     settings.attack_ms = std::max(k_shortest_attack_ms, settings.attack_ms);
     const float release_db_per_s = settings.release_ms > 0.0F
                                        ? k_db_per_release_time / (settings.release_ms / 1000.0F)
@@ -58,7 +59,7 @@ void zdsp_bvfd_expander_reset(zdsp_bvfd_expander* expander) {
     expander->release_track = expander->gain_state = 0.0F;
 }
 
-void zdsp_bvfd_expander_set_parameters(zdsp_bvfd_expander* expander, const settings_record* parameters) {
+void zdsp_bvfd_expander_set_parameters(zdsp_bvfd_expander* expander, const expander_settings* parameters) {
     if (parameters == nullptr)
         return;
     if (parameters->enabled && !expander->settings.enabled)
@@ -67,23 +68,23 @@ void zdsp_bvfd_expander_set_parameters(zdsp_bvfd_expander* expander, const setti
     derive(*expander);
 }
 
-void zdsp_bvfd_expander_get_parameters(settings_record* parameters, const zdsp_bvfd_expander* expander) {
+void zdsp_bvfd_expander_get_parameters(expander_settings* parameters, const zdsp_bvfd_expander* expander) {
     *parameters = expander->settings;
 }
 
 void zdsp_bvfd_expander_set_float_param(zdsp_bvfd_expander* expander, zdsp_param_address address,
                                         float value) {
-    settings_record settings = expander->settings;
+    expander_settings settings = expander->settings;
     const std::uint32_t field = zdsp_param_address_id(address);
-    if (field >= 1 && field <= std::size(k_float_fields))
-        settings.*k_float_fields[field - 1] = value;
+    if (field >= 1 && field <= std::size(k_expander_fields))
+        settings.*k_expander_fields[field - 1] = value;
     else if (field == zdsp_bvfd_expander_parameters_enabled_tag)
         settings.enabled = zdsp::is_on(value);
     zdsp_bvfd_expander_set_parameters(expander, &settings);
 }
 
 float zdsp_bvfd_expander_process(zdsp_bvfd_expander* expander, float level_db) {
-    const settings_record& settings = expander->settings;
+    const expander_settings& settings = expander->settings;
     if (!settings.enabled)
         return 0.0F;
     const float shortfall_db = settings.threshold_db - level_db;
@@ -95,7 +96,7 @@ float zdsp_bvfd_expander_process(zdsp_bvfd_expander* expander, float level_db) {
     return -std::min(k_open_db - expander->gain_state, settings.max_attenuation_db);
 }
 
-void zdsp_bvfd_expander_curve(const settings_record* parameters, float* levels_db, std::int32_t count) {
+void zdsp_bvfd_expander_curve(const expander_settings* parameters, float* levels_db, std::int32_t count) {
     zdsp_bvfd_expander expander{.rate = k_curve_rate};
     zdsp_bvfd_expander_set_parameters(&expander, parameters);
     for (float& level_db : std::span(levels_db, count))

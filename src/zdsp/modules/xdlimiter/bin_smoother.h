@@ -1,5 +1,5 @@
-// Smooths a gain curve across frequency, the more the higher the bin, with a one-pole filter run up and
-// then down the spectrum. Smooth gains keep the filter that they make short in time.
+/// Smooths a gain curve across frequency, the more the higher the bin, with a one-pole filter run up and
+/// then down the spectrum. Smooth gains keep the filter that they make short in time.
 #pragma once
 
 #include "zdsp/modules/xdlimiter/common.h"

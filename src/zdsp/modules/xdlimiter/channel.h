@@ -1,5 +1,5 @@
-// The stages and buffers of one channel of the excursion limiter. Its steps stand in the order of a
-// block; signal_path.cpp runs them, with the stages that both channels share in between.
+/// The stages and buffers of one channel of the excursion limiter. Its steps stand in the order of a
+/// block; signal_path.cpp runs them, with the stages that both channels share in between.
 #pragma once
 
 #include "zdsp/core/multirate.h"

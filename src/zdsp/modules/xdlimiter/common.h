@@ -1,4 +1,4 @@
-// The sizes and small helpers that the stages of the excursion limiter share.
+/// The sizes and small helpers that the stages of the excursion limiter share.
 #pragma once
 
 #include "zdsp/core/levels.h"

@@ -1,5 +1,5 @@
-// The slow gain: it drifts by a few dB a second until the predicted excursion peaks near a threshold,
-// which leaves only the last few dB to the fast stages. Its state outlives reset and prepare.
+/// The slow gain: it drifts by a few dB a second until the predicted excursion peaks near a threshold,
+/// which leaves only the last few dB to the fast stages. Its state outlives reset and prepare.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Carries the low band's gain over to the high band: doubles its rate, and smooths it so that the high
-// band follows the level without being modulated by the bass. Its state outlives a reset.
+/// Carries the low band's gain over to the high band: doubles its rate, and smooths it so that the high
+/// band follows the level without being modulated by the bass. Its state outlives a reset.
 #pragma once
 
 #include "zdsp/core/time_constants.h"

@@ -1,5 +1,5 @@
-// A stereo lookahead limiter that lowers a signal until a separate detector signal would stay under a
-// threshold in dB. It is not a hard ceiling: a sudden peak may pass by a few tenths of a dB.
+/// A stereo lookahead limiter that lowers a signal until a separate detector signal would stay under a
+/// threshold in dB. It is not a hard ceiling: a sudden peak may pass by a few tenths of a dB.
 #pragma once
 
 #include "zdsp/modules/xdlimiter/lookahead_channel.h"

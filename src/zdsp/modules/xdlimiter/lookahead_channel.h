@@ -1,9 +1,9 @@
-// The gain computer for one channel of the lookahead limiter. It takes one step a sub-block, in dB:
-//
-//     excess -+-> hold -> peak shapes -> adaptive release -+-> greater -> smoother -> gain ramp
-//             +-> slow envelope ---------------------------+
-//
-// A transient shortens the shapes, quickens the release and hardly counts toward the slow envelope.
+/// The gain computer for one channel of the lookahead limiter. It takes one step a sub-block, in dB:
+///
+///     excess -+-> hold -> peak shapes -> adaptive release -+-> greater -> smoother -> gain ramp
+///             +-> slow envelope ---------------------------+
+///
+/// A transient shortens the shapes, quickens the release and hardly counts toward the slow envelope.
 #pragma once
 
 #include "zdsp/core/limiter_envelopes.h"

@@ -1,5 +1,5 @@
-// A model of masking: from a spectrum, the level in each critical band below which added distortion
-// goes unheard. Noise masks more than tones do, and masking spreads upward and lingers. One step a hop.
+/// A model of masking: from a spectrum, the level in each critical band below which added distortion
+/// goes unheard. Noise masks more than tones do, and masking spreads upward and lingers. One step a hop.
 #pragma once
 
 #include "zdsp/fft/fft.h"

@@ -1,5 +1,5 @@
-// The excursion model: two filters that turn the low band into the cone's predicted excursion. Its
-// inverse turns an excursion back into the signal that would cause it. One channel, at half the rate.
+/// The excursion model: two filters that turn the low band into the cone's predicted excursion. Its
+/// inverse turns an excursion back into the signal that would cause it. One channel, at half the rate.
 #pragma once
 
 #include "zdsp/core/iir_bank.h"

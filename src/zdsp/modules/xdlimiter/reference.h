@@ -1,5 +1,5 @@
-// The distortion that the loudspeaker is expected to add to each critical band at a given excursion, in
-// dB: a fixed distance below the excursion, and growing faster than it above a breakpoint.
+/// The distortion that the loudspeaker is expected to add to each critical band at a given excursion, in
+/// dB: a fixed distance below the excursion, and growing faster than it above a breakpoint.
 #pragma once
 
 #include "zdsp/modules/xdlimiter/common.h"

@@ -1,12 +1,12 @@
-// The excursion limiter's block diagram. Only the low band, at half the rate, moves the cone:
-//
-//                                  +-> clip -+
-//                                  |         v
-//     split -+- low --> slow gain -+-> spectral shaper -> excursion limiter -+-> sum -> output limiter
-//            |              :                                   :            |
-//            +- high -> delay, and the product of the two gains, smoothed ---+
-//
-// The excursion limiter's threshold follows the masking and the transients that the shaper finds.
+/// The excursion limiter's block diagram. Only the low band, at half the rate, moves the cone:
+///
+///                                  +-> clip -+
+///                                  |         v
+///     split -+- low --> slow gain -+-> spectral shaper -> excursion limiter -+-> sum -> output limiter
+///            |              :                                   :            |
+///            +- high -> delay, and the product of the two gains, smoothed ---+
+///
+/// The excursion limiter's threshold follows the masking and the transients that the shaper finds.
 #pragma once
 
 #include "zdsp/core/probe.h"

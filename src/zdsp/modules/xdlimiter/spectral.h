@@ -1,6 +1,6 @@
-// The spectral shaper gains excursion headroom in two ways, both modelled on a hard-clipped copy of the
-// signal: during transients it adds as much of the clipping distortion as masking hides, and below a
-// cutoff it lowers each bin toward the clipped signal's magnitude. It holds no audio state.
+/// The spectral shaper gains excursion headroom in two ways, both modelled on a hard-clipped copy of the
+/// signal: during transients it adds as much of the clipping distortion as masking hides, and below a
+/// cutoff it lowers each bin toward the clipped signal's magnitude. It holds no audio state.
 #pragma once
 
 #include "zdsp/fft/fft.h"

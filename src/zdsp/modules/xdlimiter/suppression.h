@@ -1,5 +1,5 @@
-// Judges how audible the loudspeaker's distortion would be above the masking thresholds, and follows
-// that slowly with the suppression amount, from about 0 (masked) to about 1. One step a block.
+/// Judges how audible the loudspeaker's distortion would be above the masking thresholds, and follows
+/// that slowly with the suppression amount, from about 0 (masked) to about 1. One step a block.
 #pragma once
 
 #include <cstdint>

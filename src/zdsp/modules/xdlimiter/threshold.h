@@ -1,5 +1,5 @@
-// The rule for the excursion limiter's threshold, in dB: suppression lowers it from the maximum toward
-// the floor, and a transient raises it toward the ceiling.
+/// The rule for the excursion limiter's threshold, in dB: suppression lowers it from the maximum toward
+/// the floor, and a transient raises it toward the ceiling.
 #pragma once
 
 #include <cstdint>

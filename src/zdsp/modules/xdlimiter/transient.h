@@ -1,5 +1,5 @@
-// Tells transients from steady sound by how many critical bands jump in energy at once. The transient
-// value, from 0 to 1, rises at once, is held for three more hops and then decays. One step a hop.
+/// Tells transients from steady sound by how many critical bands jump in energy at once. The transient
+/// value, from 0 to 1, rises at once, is held for three more hops and then decays. One step a hop.
 #pragma once
 
 #include "zdsp/modules/xdlimiter/common.h"

@@ -1,5 +1,5 @@
-// Keeps a small loudspeaker's predicted cone excursion within a maximum while doing little audible harm.
-// Stereo, in blocks of up to 256 frames, at 8 kHz or more; the latency for full blocks is 1064 samples.
+/// Keeps a small loudspeaker's predicted cone excursion within a maximum while doing little audible harm.
+/// Stereo, in blocks of up to 256 frames, at 8 kHz or more; the latency for full blocks is 1064 samples.
 #pragma once
 
 #include "zdsp/core/module.h"
