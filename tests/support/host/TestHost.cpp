@@ -57,9 +57,8 @@ TestHost::TestHost(const Tuning& tuning) : outputChannels_(tuning.outputChannels
 TestHost::TestHost(const char* documentPath, const char* configurationName) {
     ConfigurationManager::getInstance().unload();
     require(Zelvo_initialize(documentPath), "Zelvo_initialize");
-    const int index = Zelvo_getConfigIndexFromName(configurationName);
-    create(index);
-    outputChannels_ = Zelvo_enumConfigurations(index)->numOutputChannels;
+    create(Zelvo_getConfigIndexFromName(configurationName));
+    outputChannels_ = validateHandle(handle())->getNumOutputChannels();
 }
 
 void TestHost::create(int configurationIndex) {
