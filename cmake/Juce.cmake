@@ -53,4 +53,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     add_custom_target(juce_precompiled DEPENDS ${header}.gch)
     add_dependencies(juce juce_precompiled)
     target_compile_options(juce INTERFACE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${header}>")
+    # The header was compiled with -fPIC, and would be passed over in silence under a program's -fPIE.
+    target_compile_options(juce INTERFACE "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-fPIC;-Winvalid-pch>")
 endif()
