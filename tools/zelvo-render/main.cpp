@@ -181,7 +181,7 @@ Statistics processFile(ZelvoObj* instance, const Stream& input, const Stream& ou
     for (sf_count_t position = 0; position <= run.length + latency; position += kBlockFrames) {
         const sf_count_t numRead = sf_readf_float(input.file, inputBlock.data(), kBlockFrames);
         require(sf_error(input.file) == SF_ERR_NO_ERROR, "cannot read " + input.path);
-        std::fill(inputBlock.begin() + numRead * input.numChannels, inputBlock.end(), 0.0F);
+        std::fill(inputBlock.begin() + numRead * input.numChannels, inputBlock.end(), 0.0f);
         run.input.add(inputBlock.data(), numRead * input.numChannels);
         run.length += numRead;
 

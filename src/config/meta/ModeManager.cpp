@@ -113,7 +113,7 @@ bool ModeManager::setModeParameter(const std::string& name, int id, float value)
 
 float ModeManager::getModeParameter(const std::string& name, int id) const {
     const ModeDefinition* mode = findMode(modes_, name);
-    return mode != nullptr && mode->values.contains(id) ? mode->values.at(id) : 0.0F;
+    return mode != nullptr && mode->values.contains(id) ? mode->values.at(id) : 0.0f;
 }
 
 void ModeManager::apply(const ModeDefinition& mode) const {

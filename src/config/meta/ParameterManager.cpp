@@ -23,7 +23,7 @@ MappingKey keyOf(const tivel::ParameterMapping& mapping) {
 MappingCurve curveOf(const tivel::ParameterMapping& mapping) {
     MappingCurve curve;
     for (const auto& point : mapping.proxy_to_module())
-        if (point.proxy_value() >= -1.0F && point.proxy_value() <= 1.0F)
+        if (point.proxy_value() >= -1.0f && point.proxy_value() <= 1.0f)
             curve[point.proxy_value()] = point.module_value();
     return curve;
 }
@@ -119,7 +119,7 @@ void ParameterManager::setParameter(MetaParameterId id, float value) {
 
 float ParameterManager::getParameterValue(MetaParameterId id) const {
     const auto found = values_.find(id.value);
-    return found != values_.end() ? found->second : 0.0F;
+    return found != values_.end() ? found->second : 0.0f;
 }
 
 int ParameterManager::loadMappings(const std::string& bytes, MetaParameterId filter) {
@@ -159,7 +159,7 @@ ParameterManager::AddResult ParameterManager::addMapping(const MappingKey& key, 
 }
 
 ParameterManager::AddResult ParameterManager::addNeutralMapping(const MappingKey& key) {
-    return addMapping(key, {{0.0F, 0.0F}});
+    return addMapping(key, {{0.0f, 0.0f}});
 }
 
 bool ParameterManager::removeMapping(const MappingKey& key) {

@@ -34,7 +34,7 @@ tivel_mapper* carveMapper(zdsp::memory_carver& carver, int capacity) {
 
 /// False for NaN.
 bool isMetaValue(float value) {
-    return value >= -1.0F && value <= 1.0F;
+    return value >= -1.0f && value <= 1.0f;
 }
 
 std::span<const Point> curveOf(const tivel_mapping& mapping) {
@@ -68,7 +68,7 @@ bool appendMapping(pb_istream_t* stream, const pb_field_t* /*field*/, void** con
 /// Linear between the points, constant beyond them.
 float interpolate(std::span<const Point> curve, float x) {
     if (curve.empty())
-        return 0.0F;
+        return 0.0f;
     if (x <= curve.front().proxy_value)
         return curve.front().module_value;
     if (x >= curve.back().proxy_value)

@@ -15,7 +15,7 @@ namespace {
 constexpr int k_max_vectors = 5;
 
 /// Fills the lanes that a cascade leaves over.
-constexpr float k_unity_section[k_biquad_coefficients] = {1.0F, 0.0F, 0.0F, 0.0F, 0.0F};
+constexpr float k_unity_section[k_biquad_coefficients] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 
 /// Four sections, one in each lane.
 struct section_lanes {
@@ -51,7 +51,7 @@ public:
         std::copy_n(channels, Channels, channels_.begin());
         for (int v = 0; v < Vectors; ++v)
             vectors_[v] = {coefficient(v, 0), coefficient(v, 1), coefficient(v, 2), coefficient(v, 3),
-                           coefficient(v, 4), state(v, 0),       state(v, 1),       Float4(0.0F)};
+                           coefficient(v, 4), state(v, 0),       state(v, 1),       Float4(0.0f)};
     }
 
     void run(int num_frames) {
@@ -86,7 +86,7 @@ private:
 
     Float4 state(int vector, int which) const {
         return gather(vector, [&](const biquad_channel& channel, int section) {
-            return section < num_sections_ ? channel.state[section * k_biquad_states + which] : 0.0F;
+            return section < num_sections_ ? channel.state[section * k_biquad_states + which] : 0.0f;
         });
     }
 
@@ -136,7 +136,7 @@ private:
     /// Sections whose sample lies outside the block keep their state.
     void step_partly_filled(int time, int num_frames) {
         const Float4 lags = Channels == 1 ? fromLanes(0, 1, 2, 3) : fromLanes(0, 0, 1, 1);
-        const Float4 input = time < num_frames ? read_frame(time) : Float4(0.0F);
+        const Float4 input = time < num_frames ? read_frame(time) : Float4(0.0f);
         for (int v = Vectors - 1; v >= 0; --v) {
             const int frame = time - section_of(v, 0);
             const auto active = (lags <= Float4(static_cast<float>(frame))) &
@@ -200,7 +200,7 @@ void run_biquads(std::span<const biquad_channel> channels, std::int32_t num_sect
 void zdsp_biquad_cascade_init(zdsp_biquad_cascade* cascade, std::int32_t num_sections,
                               const float* coefficients, float* state) {
     *cascade = {num_sections, state, coefficients};
-    std::fill_n(state, num_sections * zdsp::k_biquad_states, 0.0F);
+    std::fill_n(state, num_sections * zdsp::k_biquad_states, 0.0f);
 }
 
 void zdsp_biquad_cascade_process(zdsp_biquad_cascade* cascade, const float* input, float* output,

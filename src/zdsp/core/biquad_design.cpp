@@ -18,10 +18,10 @@ using section = std::array<float, zdsp::k_biquad_coefficients>;
 
 constexpr float k_pi = std::numbers::pi_v<float>;
 /// As a fraction of the rate. Closer to one half, float coefficients put poles on the unit circle.
-constexpr float k_highest_corner = 0.499F;
+constexpr float k_highest_corner = 0.499f;
 
 bool is_positive_and_finite(float value) {
-    return value > 0.0F && std::isfinite(value);
+    return value > 0.0f && std::isfinite(value);
 }
 
 float below_nyquist(float frequency_hz, float sample_rate) {
@@ -40,36 +40,36 @@ struct corner {
 
 corner corner_of(const zdsp_iir_filter_parameters& filter, std::int32_t sample_rate) {
     const auto rate = static_cast<float>(sample_rate);
-    const float omega = below_nyquist(filter.fchz, rate) / rate * (2.0F * k_pi);
-    return {std::cos(omega), std::sin(omega) / (2.0F * filter.q)};
+    const float omega = below_nyquist(filter.fchz, rate) / rate * (2.0f * k_pi);
+    return {std::cos(omega), std::sin(omega) / (2.0f * filter.q)};
 }
 
 /// `side` is +1 for a low-pass and -1 for its mirror image, the high-pass.
 section pass_section(corner at, float side, float gain) {
-    const float norm = 1.0F / (1.0F + at.alpha);
-    const float b1 = norm * side * (1.0F - side * at.cosine);
-    const float b0 = 0.5F * side * b1;
-    return {b0 * gain, b1 * gain, b0 * gain, 2.0F * at.cosine * norm, -(1.0F - at.alpha) * norm};
+    const float norm = 1.0f / (1.0f + at.alpha);
+    const float b1 = norm * side * (1.0f - side * at.cosine);
+    const float b0 = 0.5f * side * b1;
+    return {b0 * gain, b1 * gain, b0 * gain, 2.0f * at.cosine * norm, -(1.0f - at.alpha) * norm};
 }
 
 section peak_section(corner at, float root_gain) {
-    const float norm = 1.0F / (1.0F + at.alpha / root_gain);
-    return {norm * (1.0F + at.alpha * root_gain), -2.0F * at.cosine * norm,
-            norm * (1.0F - at.alpha * root_gain), 2.0F * at.cosine * norm,
-            -norm * (1.0F - at.alpha / root_gain)};
+    const float norm = 1.0f / (1.0f + at.alpha / root_gain);
+    return {norm * (1.0f + at.alpha * root_gain), -2.0f * at.cosine * norm,
+            norm * (1.0f - at.alpha * root_gain), 2.0f * at.cosine * norm,
+            -norm * (1.0f - at.alpha / root_gain)};
 }
 
 /// `side` is +1 for a low shelf and -1 for a high one.
 section shelf_section(corner at, float side, float root_gain) {
-    const float above = root_gain + 1.0F;
-    const float below = root_gain - 1.0F;
+    const float above = root_gain + 1.0f;
+    const float below = root_gain - 1.0f;
     const float cosine = side * at.cosine;
-    const float slope = 2.0F * std::sqrt(root_gain) * at.alpha;
-    const float norm = 1.0F / (above + below * cosine + slope);
+    const float slope = 2.0f * std::sqrt(root_gain) * at.alpha;
+    const float norm = 1.0f / (above + below * cosine + slope);
     return {norm * root_gain * (above - below * cosine + slope),
-            side * norm * 2.0F * root_gain * (below - above * cosine),
+            side * norm * 2.0f * root_gain * (below - above * cosine),
             norm * root_gain * (above - below * cosine - slope),
-            side * norm * 2.0F * (below + above * cosine), -norm * (above + below * cosine - slope)};
+            side * norm * 2.0f * (below + above * cosine), -norm * (above + below * cosine - slope)};
 }
 
 /// Every section has the same q, and the first carries the gain: stored tunings depend on both.
@@ -78,9 +78,9 @@ std::int32_t design_pass(const zdsp_iir_filter_parameters& filter, float side, s
     if (filter.order < 2 || sample_rate < 1)
         return 0;
     const corner at = corner_of(filter, sample_rate);
-    const float gain = std::pow(10.0F, filter.gaindb / 20.0F);
+    const float gain = std::pow(10.0f, filter.gaindb / 20.0f);
     for (int k = 0; k < filter.order / 2; ++k)
-        write_section(pass_section(at, side, k == 0 ? gain : 1.0F), coefficients, k);
+        write_section(pass_section(at, side, k == 0 ? gain : 1.0f), coefficients, k);
     return filter.order / 2;
 }
 
@@ -90,15 +90,15 @@ std::int32_t design_cookbook(const zdsp_iir_filter_parameters& filter, std::int3
         !std::isfinite(filter.gaindb))
         return 0;
     if (filter.type == zdsp_iir_filter_parameters_dtype_lowpass)
-        return design_pass(filter, 1.0F, sample_rate, coefficients);
+        return design_pass(filter, 1.0f, sample_rate, coefficients);
     if (filter.type == zdsp_iir_filter_parameters_dtype_highpass)
-        return design_pass(filter, -1.0F, sample_rate, coefficients);
+        return design_pass(filter, -1.0f, sample_rate, coefficients);
     if (sample_rate < 1)
         return 1;
 
     const corner at = corner_of(filter, sample_rate);
-    const float root_gain = std::pow(10.0F, filter.gaindb / 40.0F);
-    const float side = filter.type == zdsp_iir_filter_parameters_dtype_lowshelf ? 1.0F : -1.0F;
+    const float root_gain = std::pow(10.0f, filter.gaindb / 40.0f);
+    const float side = filter.type == zdsp_iir_filter_parameters_dtype_lowshelf ? 1.0f : -1.0f;
     write_section(filter.type == zdsp_iir_filter_parameters_dtype_peak ? peak_section(at, root_gain)
                                                                        : shelf_section(at, side, root_gain),
                   coefficients);
@@ -108,7 +108,7 @@ std::int32_t design_cookbook(const zdsp_iir_filter_parameters& filter, std::int3
 std::int32_t design_gain(float gain_db, float* coefficients) {
     if (!std::isfinite(gain_db))
         return 0;
-    write_section({std::pow(10.0F, gain_db / 20.0F), 0.0F, 0.0F, 0.0F, 0.0F}, coefficients);
+    write_section({std::pow(10.0f, gain_db / 20.0f), 0.0f, 0.0f, 0.0f, 0.0f}, coefficients);
     return 1;
 }
 
@@ -136,22 +136,22 @@ std::int32_t zdsp_butterworth_design(std::int32_t order, std::int32_t highpass, 
     if (order < 2 || !is_positive_and_finite(cutoff_hz))
         return 0;
     const std::int32_t num_sections = order / 2;
-    if (!(sample_rate > 0.0F))
+    if (!(sample_rate > 0.0f))
         return num_sections;
 
-    const float twice_rate = 2.0F * sample_rate;
+    const float twice_rate = 2.0f * sample_rate;
     const float warped_cutoff =
-        twice_rate * std::tan(below_nyquist(cutoff_hz, sample_rate) * (2.0F * k_pi) / sample_rate * 0.5F);
-    const float side = highpass != 0 ? -1.0F : 1.0F;
+        twice_rate * std::tan(below_nyquist(cutoff_hz, sample_rate) * (2.0f * k_pi) / sample_rate * 0.5f);
+    const float side = highpass != 0 ? -1.0f : 1.0f;
     const auto even_order = static_cast<float>(2 * num_sections);
     for (int k = 0; k < num_sections; ++k) {
-        const float angle = (static_cast<float>(2 * k + 1) + even_order) * k_pi / (2.0F * even_order);
+        const float angle = (static_cast<float>(2 * k + 1) + even_order) * k_pi / (2.0f * even_order);
         const std::complex<float> analog_pole = std::polar(warped_cutoff, angle);
         const std::complex<float> pole = (twice_rate + analog_pole) / (twice_rate - analog_pole);
-        const float c1 = 2.0F * pole.real();
+        const float c1 = 2.0f * pole.real();
         const float c2 = -(pole.real() * pole.real() + pole.imag() * pole.imag());
-        const float gain = (1.0F - side * c1 - c2) / 4.0F;
-        write_section({gain, side * 2.0F * gain, gain, c1, c2}, coefficients, k);
+        const float gain = (1.0f - side * c1 - c2) / 4.0f;
+        write_section({gain, side * 2.0f * gain, gain, c1, c2}, coefficients, k);
     }
     return num_sections;
 }

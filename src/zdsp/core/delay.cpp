@@ -55,7 +55,7 @@ std::int32_t zdsp_delay_init(zdsp_delay** handle, const std::int32_t* capacity, 
 }
 
 void zdsp_delay_clear(zdsp_delay* line) {
-    std::fill_n(line->buffer, line->capacity, 0.0F);
+    std::fill_n(line->buffer, line->capacity, 0.0f);
 }
 
 void zdsp_delay_set_delay(zdsp_delay* line, std::int32_t samples) {

@@ -10,5 +10,5 @@ void zdsp_downmix(const float* const* channels, float* output, std::int32_t coun
     }
     for (int c = 1; c < num_channels; ++c)
         zdsp_vec_add(c == 1 ? channels[0] : output, channels[c], output, count);
-    zdsp_vec_scale(output, 1.0F / static_cast<float>(num_channels), output, count);
+    zdsp_vec_scale(output, 1.0f / static_cast<float>(num_channels), output, count);
 }

@@ -18,13 +18,13 @@ constexpr int k_max_channels = 2;
 constexpr std::int32_t k_line_capacity = 480;
 /// A point must fit in a block, or no gain would ever be computed.
 constexpr std::int32_t k_max_factor = 256;
-constexpr float k_narrowest_knee_db = 0.0001F;
-constexpr float k_limiter_ratio = 1e16F;
+constexpr float k_narrowest_knee_db = 0.0001f;
+constexpr float k_limiter_ratio = 1e16f;
 /// An expander smooths this less its reduction, so that its attack is the opening of the gate.
-constexpr float k_expander_offset_db = 120.0F;
-constexpr float k_detector_floor = 1e-5F;
-constexpr float k_unlinked_band_db = 20.0F;
-constexpr float k_nepers_per_db = 0.115129255F;
+constexpr float k_expander_offset_db = 120.0f;
+constexpr float k_detector_floor = 1e-5f;
+constexpr float k_unlinked_band_db = 20.0f;
+constexpr float k_nepers_per_db = 0.115129255f;
 
 /// NaN only if every sample is: in first place it would hide the others from `zdsp_vec_max_abs`.
 static float largest_magnitude(const float* samples, int length) {
@@ -50,8 +50,8 @@ struct level_detector {
         for (int c = 0; c < num_channels; ++c)
             for (int i = start; i < start + length; ++i)
                 energy += channels[c][i] * channels[c][i];
-        const float mean = 1.0F / static_cast<float>(length * num_channels) * energy;
-        const float smoothed = (1.0F - smoothing) * mean_square + mean * smoothing;
+        const float mean = 1.0f / static_cast<float>(length * num_channels) * energy;
+        const float smoothed = (1.0f - smoothing) * mean_square + mean * smoothing;
         // Infinity and NaN read as very loud, but are not kept: they would never decay, and outlive a reset.
         if (std::isfinite(smoothed))
             mean_square = smoothed;
@@ -70,7 +70,7 @@ struct static_curve {
 
     float reduction_db(float excess_db) const {
         const float reduction = excess_db <= knee_width_db ? excess_db * excess_db * knee_curvature
-                                                           : (excess_db - 0.5F * knee_width_db) * slope;
+                                                           : (excess_db - 0.5f * knee_width_db) * slope;
         return std::min(reduction, max_reduction_db);
     }
 };
@@ -96,7 +96,7 @@ struct envelope {
             hold_left = 0;
             held = target;
         }
-        released = std::max(held, (1.0F - release) * released + release * held);
+        released = std::max(held, (1.0f - release) * released + release * held);
         smoothed += attack * (released - smoothed);
         return smoothed;
     }
@@ -115,7 +115,7 @@ struct gain_computer {
     envelope follower;
 
     float next_gain_db(float level_db) {
-        const float excess_db = std::max((input_gain_db + level_db - threshold_db) * direction, 0.0F);
+        const float excess_db = std::max((input_gain_db + level_db - threshold_db) * direction, 0.0f);
         const float smoothed = follower.next(offset_db + direction * curve.reduction_db(excess_db));
         return input_gain_db + (makeup_db - direction * (smoothed - offset_db));
     }
@@ -142,14 +142,14 @@ namespace {
 void shape_curve(gain_computer& computer, const zdsp_dynamics_light_parameters& settings) {
     const std::uint32_t mode = zdsp::enum_number(settings.mode);
     const bool expands = mode == zdsp_dynamics_light_parameters_dmode_expander;
-    computer.direction = expands ? -1.0F : 1.0F;
-    computer.offset_db = expands ? k_expander_offset_db : 0.0F;
+    computer.direction = expands ? -1.0f : 1.0f;
+    computer.offset_db = expands ? k_expander_offset_db : 0.0f;
 
     const float ratio =
         mode == zdsp_dynamics_light_parameters_dmode_limiter ? k_limiter_ratio : settings.ratio;
-    const float slope = ratio > 0.0F ? 1.0F - 1.0F / ratio : 0.0F;
+    const float slope = ratio > 0.0f ? 1.0f - 1.0f / ratio : 0.0f;
     const float knee_width_db = std::fmax(settings.knee_width_dB, k_narrowest_knee_db);
-    computer.curve = {knee_width_db, slope / (2.0F * knee_width_db), slope, settings.max_reduction_db};
+    computer.curve = {knee_width_db, slope / (2.0f * knee_width_db), slope, settings.max_reduction_db};
 }
 
 void recompute(zdsp_dynamics& dynamics) {
@@ -314,7 +314,7 @@ void zdsp_dynamics_reset(zdsp_dynamics* dynamics) {
     for (zdsp_delay* line : dynamics->lookahead)
         zdsp_delay_clear(line);
     dynamics->computer.follower.clear();
-    dynamics->last_gain = 0.0F;
+    dynamics->last_gain = 0.0f;
 }
 
 void zdsp_dynamics_compute_gains(zdsp_dynamics* dynamics, const float* const* channels,

@@ -38,7 +38,7 @@ void zdsp_fast_log2_vec(const float* input, float* output, std::int32_t count) {
 void zdsp_fast_log2_fine_vec(const float* input, float* output, std::int32_t count) {
     const auto log2 = [](Float4 x) {
         const Float4 m = mantissas(bits_of(x));
-        return octaves_below(bits_of(x)) + m * (2.0F + m * (-1.0F / 3.0F)) - 2.0F / 3.0F;
+        return octaves_below(bits_of(x)) + m * (2.0f + m * (-1.0f / 3.0f)) - 2.0f / 3.0f;
     };
     transform(log2, output, count, input);
 }
@@ -47,8 +47,8 @@ void zdsp_fast_exp2_fine_vec(const float* input, float* output, std::int32_t cou
     const auto exp2 = [](Float4 unlimited) {
         const Float4 x = limit_exponents(unlimited);
         const Int4 bits = xsimd::to_int((x + k_bias) * k_exponent_unit);
-        const Float4 fraction = (x - octaves_below(bits)) - 1.0F;
-        return (3.0F - squareRoot(4.0F - 3.0F * fraction)) * from_bits(bits & Int4(k_exponent_mask));
+        const Float4 fraction = (x - octaves_below(bits)) - 1.0f;
+        return (3.0f - squareRoot(4.0f - 3.0f * fraction)) * from_bits(bits & Int4(k_exponent_mask));
     };
     transform(exp2, output, count, input);
 }
@@ -61,7 +61,7 @@ void zdsp_fast_reciprocal_fine_inplace(float* values, std::int32_t count) {
     const auto reciprocal = [](Float4 x) {
         const Float4 guess = from_bits(Int4(static_cast<std::int32_t>(k_reciprocal_seed)) - bits_of(x));
         const Float4 product = x * guess;
-        return guess * (4.0F + product * (-6.0F + product * (4.0F - product)));
+        return guess * (4.0f + product * (-6.0f + product * (4.0f - product)));
     };
     transform(reciprocal, values, count, values);
 }

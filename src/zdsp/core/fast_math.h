@@ -10,18 +10,18 @@
 namespace zdsp {
 
 /// Decibels for each unit of log2, of an amplitude and of a power.
-inline constexpr float k_db_per_log2_gain = 6.0206F;
-inline constexpr float k_db_per_log2_power = 3.0103F;
+inline constexpr float k_db_per_log2_gain = 6.0206f;
+inline constexpr float k_db_per_log2_power = 3.0103f;
 
 namespace float_bits {
 
 inline constexpr int k_mantissa_width = 23;
 inline constexpr std::int32_t k_exponent_mask = 0x7F800000;
 inline constexpr std::int32_t k_one = 0x3F800000;
-inline constexpr float k_bias = 127.0F;
+inline constexpr float k_bias = 127.0f;
 inline constexpr float k_exponent_unit = 1 << k_mantissa_width;
-inline constexpr float k_lowest_exponent = -127.0F;
-inline constexpr float k_highest_exponent = 128.0F;
+inline constexpr float k_lowest_exponent = -127.0f;
+inline constexpr float k_highest_exponent = 128.0f;
 /// Less the bits of x, this is within 12 % of 1 / x.
 inline constexpr std::uint32_t k_reciprocal_seed = 0x7EF127EA;
 
@@ -61,7 +61,7 @@ inline float zdsp_fast_log2(float x) {
 inline float zdsp_fast_log2_fine(float x) {
     const auto bits = std::bit_cast<std::int32_t>(x);
     const float mantissa = zdsp::float_bits::mantissa(bits);
-    return zdsp::float_bits::octave_below(bits) + mantissa * (2.0F + mantissa * (-1.0F / 3.0F)) - 2.0F / 3.0F;
+    return zdsp::float_bits::octave_below(bits) + mantissa * (2.0f + mantissa * (-1.0f / 3.0f)) - 2.0f / 3.0f;
 }
 
 /// The bits of a float near 2^x.
@@ -81,21 +81,21 @@ inline float zdsp_fast_exp2(float x) {
 inline float zdsp_fast_exp2_fine(float x) {
     using namespace zdsp::float_bits;
     const std::int32_t bits = zdsp_fast_exp2_bits(x);
-    const float fraction = (limit_exponent(x) - octave_below(bits)) - 1.0F;
-    return (3.0F - std::sqrt(4.0F - 3.0F * fraction)) * power_of_two(bits);
+    const float fraction = (limit_exponent(x) - octave_below(bits)) - 1.0f;
+    return (3.0f - std::sqrt(4.0f - 3.0f * fraction)) * power_of_two(bits);
 }
 
 /// One Newton step; within 0.34 %.
 inline float zdsp_fast_reciprocal(float x) {
     const float guess = zdsp::float_bits::reciprocal_guess(x);
-    return guess * (2.0F - guess * x);
+    return guess * (2.0f - guess * x);
 }
 
 /// Two Newton steps as one polynomial; within 1.2e-5.
 inline float zdsp_fast_reciprocal_fine(float x) {
     const float guess = zdsp::float_bits::reciprocal_guess(x);
     const float product = x * guess;
-    return guess * (4.0F + product * (-6.0F + product * (4.0F - product)));
+    return guess * (4.0f + product * (-6.0f + product * (4.0f - product)));
 }
 
 // The same results for arrays; input and output may be the same array.

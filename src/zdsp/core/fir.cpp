@@ -20,7 +20,7 @@ public:
 
     parallel_lanes(const zdsp_fir_sections& part, int first) {
         const auto gather = [&](const float* values, int stride) {
-            const auto at = [&](int k) { return k < part.num_sections ? values[k * stride] : 0.0F; };
+            const auto at = [&](int k) { return k < part.num_sections ? values[k * stride] : 0.0f; };
             return fromLanes(at(first), at(first + 1), at(first + 2), at(first + 3));
         };
         b0_ = gather(part.coefficients, k_fir_section_coefficients);
@@ -83,7 +83,7 @@ void zdsp_fir_process(zdsp_fir* fir, const float* input, float* output, std::int
 void zdsp_fir_taps_init(zdsp_fir_taps* part, std::int32_t num_taps, const float* taps, float* history,
                         std::int32_t max_block) {
     *part = {num_taps, history, taps};
-    std::fill_n(history, num_taps + max_block, 0.0F);
+    std::fill_n(history, num_taps + max_block, 0.0f);
 }
 
 std::int32_t zdsp_fir_taps_process(zdsp_fir_taps* part, const float* input, float* output,
@@ -105,7 +105,7 @@ void zdsp_fir_taps_shift(zdsp_fir_taps* part, std::int32_t count) {
 void zdsp_fir_sections_init(zdsp_fir_sections* part, std::int32_t num_sections, const float* coefficients,
                             float* states) {
     *part = {num_sections, states, coefficients};
-    std::fill_n(states, num_sections * k_fir_section_states, 0.0F);
+    std::fill_n(states, num_sections * k_fir_section_states, 0.0f);
 }
 
 void zdsp_fir_sections_process(zdsp_fir_sections* part, const float* input, float* output,

@@ -32,7 +32,7 @@ std::int32_t design_sections(zdsp_iir_bank& bank) {
 
 void invert_section(float* section) {
     const float b0 = section[0];
-    const std::array inverse{1.0F / b0, -section[3] / b0, -section[4] / b0, -section[1] / b0,
+    const std::array inverse{1.0f / b0, -section[3] / b0, -section[4] / b0, -section[1] / b0,
                              -section[2] / b0};
     std::ranges::copy(inverse, section);
 }
@@ -105,7 +105,7 @@ void zdsp_iir_bank_design(zdsp_iir_bank* bank) {
 
 void zdsp_iir_bank_reset(zdsp_iir_bank* bank) {
     for (zdsp_biquad_cascade& cascade : bank->cascades)
-        std::fill_n(cascade.state, section_capacity(*bank) * k_biquad_states, 0.0F);
+        std::fill_n(cascade.state, section_capacity(*bank) * k_biquad_states, 0.0f);
 }
 
 void zdsp_iir_bank_process(zdsp_iir_bank* bank, float* const* outputs, const float* const* inputs,

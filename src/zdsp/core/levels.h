@@ -8,25 +8,25 @@
 namespace zdsp {
 
 /// Added before a logarithm, so that silence reads -240 dB as a gain and -120 dB as a power.
-inline constexpr float k_level_floor = 1e-12F;
-inline constexpr float k_ln_10 = 2.3025851F;
+inline constexpr float k_level_floor = 1e-12f;
+inline constexpr float k_ln_10 = 2.3025851f;
 
 } // namespace zdsp
 
 inline float zdsp_gain_to_db(float gain) {
-    return 20.0F * std::log10(gain + zdsp::k_level_floor);
+    return 20.0f * std::log10(gain + zdsp::k_level_floor);
 }
 
 inline float zdsp_power_to_db(float power) {
-    return 10.0F * std::log10(power + zdsp::k_level_floor);
+    return 10.0f * std::log10(power + zdsp::k_level_floor);
 }
 
 inline float zdsp_db_to_gain(float level_db) {
-    return std::exp(level_db * 0.05F * zdsp::k_ln_10);
+    return std::exp(level_db * 0.05f * zdsp::k_ln_10);
 }
 
 inline float zdsp_db_to_power(float level_db) {
-    return std::exp(level_db * 0.1F * zdsp::k_ln_10);
+    return std::exp(level_db * 0.1f * zdsp::k_ln_10);
 }
 
 inline float zdsp_log2(float x) {
@@ -38,11 +38,11 @@ inline float zdsp_exp2(float x) {
 }
 
 inline float zdsp_reciprocal(float x) {
-    return 1.0F / x;
+    return 1.0f / x;
 }
 
 inline float zdsp_rsqrt(float x) {
-    return 1.0F / std::sqrt(x);
+    return 1.0f / std::sqrt(x);
 }
 
 void zdsp_gain_to_db_vec(const float* input, float* output, std::int32_t count);

@@ -19,7 +19,7 @@ struct peak_hold {
         if (steps_left > 0)
             --steps_left;
         else
-            level_db = 0.0F;
+            level_db = 0.0f;
         if (level_db <= input_db)
             *this = {input_db, k_steps};
         return level_db;
@@ -36,8 +36,8 @@ struct shaped_hold {
         steps_left = std::max(steps_left - 1, 0);
         if (steps_left >= length)
             return level_db;
-        const float elapsed = 1.0F - static_cast<float>(steps_left) / static_cast<float>(length);
-        const float parabola = 1.0F - elapsed * elapsed;
+        const float elapsed = 1.0f - static_cast<float>(steps_left) / static_cast<float>(length);
+        const float parabola = 1.0f - elapsed * elapsed;
         return level_db * (parabola * parabola);
     }
 };
@@ -45,17 +45,17 @@ struct shaped_hold {
 /// How much a level moves about its own RMS value, relative to that value.
 struct fluctuation_meter {
     /// The times that the two smoothing coefficients are made from.
-    static constexpr float k_power_ms = 200.0F;
-    static constexpr float k_deviation_ms = 20.0F;
+    static constexpr float k_power_ms = 200.0f;
+    static constexpr float k_deviation_ms = 20.0f;
 
     float power = 0;
     float deviation = 0;
 
     float next(float level_db, float power_smoothing, float deviation_smoothing) {
-        power += power_smoothing * (level_db * level_db + 1e-8F - power);
-        const float distance = std::sqrt(std::max(power, 0.0F)) - level_db;
+        power += power_smoothing * (level_db * level_db + 1e-8f - power);
+        const float distance = std::sqrt(std::max(power, 0.0f)) - level_db;
         deviation += deviation_smoothing * (distance * distance - deviation);
-        return std::sqrt(std::max((deviation + 1e-9F) / (power + 1e-9F), 0.0F));
+        return std::sqrt(std::max((deviation + 1e-9f) / (power + 1e-9f), 0.0f));
     }
 };
 
@@ -82,7 +82,7 @@ struct slow_envelope {
 
     float next(float input_db, const tuning& with) {
         smoothed_db += with.smoothing * (input_db - smoothed_db);
-        return sustained.next(std::max(smoothed_db - with.breakpoint_db, 0.0F), with.release);
+        return sustained.next(std::max(smoothed_db - with.breakpoint_db, 0.0f), with.release);
     }
 };
 

@@ -21,7 +21,7 @@ public:
     }
 
     float* operator[](int row) const { return first_ + row * length_; }
-    void clear() const { std::fill_n(first_, num_rows_ * length_, 0.0F); }
+    void clear() const { std::fill_n(first_, num_rows_ * length_, 0.0f); }
 
 private:
     float* first_ = nullptr;
@@ -80,7 +80,7 @@ void transform_path(zdsp_mimo_convolver& self, const filter_slot& slot, int firs
     for (int q = 0; q < slot.num_partitions; ++q) {
         const int start = q * block;
         const int count = std::clamp(length - start, 0, block);
-        std::fill_n(std::copy_n(taps + start, count, self.scratch_frame), 2 * block - count, 0.0F);
+        std::fill_n(std::copy_n(taps + start, count, self.scratch_frame), 2 * block - count, 0.0f);
         zdsp::fft_r2c_planar(slot.spectra[first_partition + slot.num_partitions - 1 - q], self.scratch_frame,
                              self.fft->plan);
     }
@@ -92,7 +92,7 @@ void collect(zdsp_mimo_convolver& self, float* const* inputs, int offset, int co
         if (input < self.call_inputs)
             std::copy_n(inputs[input] + offset, count, destination);
         else
-            std::fill_n(destination, count, 0.0F);
+            std::fill_n(destination, count, 0.0f);
     }
 }
 
@@ -114,7 +114,7 @@ void synthesise(zdsp_mimo_convolver& self, int output) {
     if (output < self.outputs_in_use())
         zdsp::fft_c2r_planar(self.scratch_frame, self.accumulators[output], self.fft->plan);
     else
-        std::fill_n(self.scratch_frame, 2 * block, 0.0F);
+        std::fill_n(self.scratch_frame, 2 * block, 0.0f);
     zdsp_vec_add(self.scratch_frame, self.overlaps[output], self.output_blocks[output], block);
     std::copy_n(self.scratch_frame + block, block, self.overlaps[output]);
 }

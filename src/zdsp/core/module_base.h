@@ -32,7 +32,7 @@ struct stream_format {
 
 /// A switch set through set_float_param.
 constexpr bool is_on(float value) {
-    return value > 0.5F;
+    return value > 0.5f;
 }
 
 /// The function table of `Module`: each slot forwards to the member of the same name.

@@ -13,7 +13,7 @@ namespace {
 std::int32_t start(zdsp_polyphase_state* state, const zdsp_polyphase_state& settings,
                    std::int32_t block_size) {
     *state = settings;
-    std::fill_n(state->history, state->length + block_size - 1, 0.0F);
+    std::fill_n(state->history, state->length + block_size - 1, 0.0f);
     return 0;
 }
 
@@ -28,7 +28,7 @@ void discard_oldest(zdsp_polyphase_state& state, std::int32_t count) {
 /// The taps against four windows that lie `hop` samples apart, one result in each lane.
 Float4 dot_four_windows(const float* taps, std::int32_t num_taps, const float* window, std::int32_t hop) {
     const float* windows[] = {window, window + hop, window + 2 * hop, window + 3 * hop};
-    Float4 sums[] = {Float4(0.0F), Float4(0.0F), Float4(0.0F), Float4(0.0F)};
+    Float4 sums[] = {Float4(0.0f), Float4(0.0f), Float4(0.0f), Float4(0.0f)};
     int k = 0;
     for (; k + kLanes <= num_taps; k += kLanes) {
         const Float4 four_taps = load(taps + k);

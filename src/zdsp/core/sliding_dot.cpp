@@ -16,7 +16,7 @@ std::int32_t slide_groups(tap_set taps, const float* window, float* output, std:
                           std::int32_t count) {
     for (; start + Vectors * kLanes <= count; start += Vectors * kLanes) {
         std::array<Float4, Vectors> sums;
-        sums.fill(Float4(0.0F));
+        sums.fill(Float4(0.0f));
         for (int k = 0; k < taps.count; ++k) {
             const Float4 tap(taps.first[k * taps.stride]);
 #pragma GCC unroll 8
@@ -37,7 +37,7 @@ void sliding_dot(tap_set taps, const float* window, float* output, std::int32_t 
     i = slide_groups<4>(taps, window, output, i, count);
     i = slide_groups<1>(taps, window, output, i, count);
     for (; i < count; ++i) {
-        float total = 0.0F;
+        float total = 0.0f;
         for (int k = 0; k < taps.count; ++k)
             total += taps.first[k * taps.stride] * window[i + k];
         output[i] = total;

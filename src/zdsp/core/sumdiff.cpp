@@ -10,7 +10,7 @@ template <class Samples>
 std::pair<Samples, Samples> weigh(const zdsp_sumdiff_gains& gains, Samples left, Samples right) {
     const Samples sum = (left + right) * gains.sum_gain;
     const Samples difference = (left - right) * gains.diff_gain;
-    return {0.5F * (sum + difference), 0.5F * (sum - difference)};
+    return {0.5f * (sum + difference), 0.5f * (sum - difference)};
 }
 
 } // namespace
@@ -20,10 +20,10 @@ void zdsp_sumdiff_reset(zdsp_sumdiff_gains* gains) {
 }
 
 void zdsp_sumdiff_set_balance(zdsp_sumdiff_gains* gains, float balance) {
-    if (balance >= 0.0F)
-        *gains = {.sum_gain = 1.0F, .diff_gain = 1.0F - balance, .balance = balance};
+    if (balance >= 0.0f)
+        *gains = {.sum_gain = 1.0f, .diff_gain = 1.0f - balance, .balance = balance};
     else
-        *gains = {.sum_gain = 1.0F + balance, .diff_gain = 1.0F, .balance = balance};
+        *gains = {.sum_gain = 1.0f + balance, .diff_gain = 1.0f, .balance = balance};
 }
 
 float zdsp_sumdiff_get_balance(const zdsp_sumdiff_gains* gains) {

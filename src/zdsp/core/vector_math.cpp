@@ -78,14 +78,14 @@ void zdsp_vec_complex_magnitude(const float* input, float* output, std::int32_t 
 
 void zdsp_vec_sign(const float* input, float* output, std::int32_t count) {
     const auto sign = [](Float4 x) {
-        const Float4 zero(0.0F);
-        return xsimd::select(x < zero, Float4(-1.0F), xsimd::select(x > zero, Float4(1.0F), zero));
+        const Float4 zero(0.0f);
+        return xsimd::select(x < zero, Float4(-1.0f), xsimd::select(x > zero, Float4(1.0f), zero));
     };
     transform(sign, output, count, input);
 }
 
 void zdsp_vec_sign_nonzero(const float* input, float* output, std::int32_t count) {
-    const auto sign = [](Float4 x) { return xsimd::select(x < Float4(0.0F), Float4(-1.0F), Float4(1.0F)); };
+    const auto sign = [](Float4 x) { return xsimd::select(x < Float4(0.0f), Float4(-1.0f), Float4(1.0f)); };
     transform(sign, output, count, input);
 }
 
@@ -107,7 +107,7 @@ float zdsp_vec_max_abs(const float* input, std::int32_t count) {
 }
 
 float zdsp_vec_mean(const float* input, std::int32_t count) {
-    return std::accumulate(input, input + count, 0.0F) / static_cast<float>(count);
+    return std::accumulate(input, input + count, 0.0f) / static_cast<float>(count);
 }
 
 void zdsp_ramp_fill(float* output, std::int32_t count, float start, float step) {

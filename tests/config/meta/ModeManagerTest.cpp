@@ -36,9 +36,9 @@ TEST_F(Modes, NamedModesMergeStayInactiveAndAreWrittenSortedWithOnlyTheirOwnValu
     EXPECT_EQ(written(), R"(<Modes><Mode name="day"><Parameter id="2" value="0.0"/></Mode>)"
                          R"(<Mode name="night"><Parameter id="1" value="-1.0"/>)"
                          R"(<Parameter id="4" value="0.5"/></Mode></Modes>)");
-    EXPECT_EQ(manager.getModeParameter("night", 4), 0.5F);
-    EXPECT_EQ(manager.getModeParameter("night", 2), 0.0F);
-    EXPECT_EQ(manager.getModeParameter("dusk", 4), 0.0F);
+    EXPECT_EQ(manager.getModeParameter("night", 4), 0.5f);
+    EXPECT_EQ(manager.getModeParameter("night", 2), 0.0f);
+    EXPECT_EQ(manager.getModeParameter("dusk", 4), 0.0f);
 }
 
 TEST_F(Modes, TheRootTagMustMatchInCase) {
@@ -56,27 +56,27 @@ TEST_F(Modes, TheNamelessModeActsOnEachChangeAndSkipsIdsThatItLacks) {
             <Parameter id="2" value="0.25"/>
         </Mode>
     </Modes>)"));
-    EXPECT_THAT(handedOn, ElementsAre(Pair(3, 0.5F), Pair(2, 0.25F), Pair(3, 0.5F), Pair(9, 0.0F)));
+    EXPECT_THAT(handedOn, ElementsAre(Pair(3, 0.5f), Pair(2, 0.25f), Pair(3, 0.5f), Pair(9, 0.0f)));
 }
 
 TEST_F(Modes, EditingAndSelecting) {
     EXPECT_TRUE(manager.addMode("day"));
     EXPECT_FALSE(manager.addMode("day"));
-    EXPECT_FALSE(manager.setModeParameter("day", 1, 0.5F));
+    EXPECT_FALSE(manager.setModeParameter("day", 1, 0.5f));
     manager.addParameterId(1);
     manager.addParameterId(2);
-    EXPECT_FALSE(manager.setModeParameter("night", 1, 0.5F));
-    EXPECT_TRUE(manager.setModeParameter("day", 1, 0.5F));
+    EXPECT_FALSE(manager.setModeParameter("night", 1, 0.5f));
+    EXPECT_TRUE(manager.setModeParameter("day", 1, 0.5f));
 
     EXPECT_TRUE(manager.selectMode("day"));
     EXPECT_FALSE(manager.selectMode("night"));
     EXPECT_EQ(manager.getCurrentMode(), "day");
-    EXPECT_THAT(std::exchange(handedOn, {}), ElementsAre(Pair(1, 0.5F)));
+    EXPECT_THAT(std::exchange(handedOn, {}), ElementsAre(Pair(1, 0.5f)));
 
     EXPECT_TRUE(manager.removeParameterId(1));
     EXPECT_FALSE(manager.removeParameterId(1));
-    EXPECT_TRUE(manager.setModeParameter("day", 2, -1.0F));
-    EXPECT_THAT(handedOn, ElementsAre(Pair(2, -1.0F)));
+    EXPECT_TRUE(manager.setModeParameter("day", 2, -1.0f));
+    EXPECT_THAT(handedOn, ElementsAre(Pair(2, -1.0f)));
 
     EXPECT_TRUE(manager.removeMode("day"));
     EXPECT_FALSE(manager.removeMode("day"));

@@ -20,7 +20,7 @@ constexpr MetaParameterId kRotation{1};
 constexpr MetaParameterId kLoudness{4};
 constexpr MetaParameterId kUndefined{9};
 constexpr std::uint32_t kModule = 65544;
-const std::vector<std::pair<float, float>> kTimesTen{{-1.0F, -10.0F}, {1.0F, 10.0F}};
+const std::vector<std::pair<float, float>> kTimesTen{{-1.0f, -10.0f}, {1.0f, 10.0f}};
 
 /// Offers parameters under a module id and keeps the values that it receives.
 class MappableProcessor : public zelvo::test::FakeProcessor {
@@ -68,7 +68,7 @@ protected:
 
     ProcessorChain chain{nullptr};
     ParameterManager manager{chain};
-    MappableProcessor& target = add(kModule, {{1, "Gain", -12.0F, 12.0F}, {2, "Width", 0.0F, 2.0F}});
+    MappableProcessor& target = add(kModule, {{1, "Gain", -12.0f, 12.0f}, {2, "Width", 0.0f, 2.0f}});
 };
 
 TEST_F(MetaParameters, ReadingReplacesTheDefinitionsAndClampsDefaults) {
@@ -90,52 +90,52 @@ TEST_F(MetaParameters, ReadingReplacesTheDefinitionsAndClampsDefaults) {
 }
 
 TEST_F(MetaParameters, NewMappingsApplyTheDefaultAndThenFollowTheValue) {
-    EXPECT_EQ(load({{4, kModule, 1, kTimesTen}, {9, kModule, 2, {{-1.0F, 2.0F}, {1.0F, 4.0F}}}}), 2);
-    EXPECT_THAT(target.received, ElementsAre(Pair(1, 5.0F), Pair(2, 3.0F)));
+    EXPECT_EQ(load({{4, kModule, 1, kTimesTen}, {9, kModule, 2, {{-1.0f, 2.0f}, {1.0f, 4.0f}}}}), 2);
+    EXPECT_THAT(target.received, ElementsAre(Pair(1, 5.0f), Pair(2, 3.0f)));
 
-    manager.setParameter(kLoudness, -0.25F);
-    manager.setParameter(kUndefined, 1.0F);
-    EXPECT_THAT(target.received, ElementsAre(Pair(1, -2.5F), Pair(2, 3.0F)));
-    EXPECT_EQ(manager.getParameterValue(kUndefined), 0.0F);
+    manager.setParameter(kLoudness, -0.25f);
+    manager.setParameter(kUndefined, 1.0f);
+    EXPECT_THAT(target.received, ElementsAre(Pair(1, -2.5f), Pair(2, 3.0f)));
+    EXPECT_EQ(manager.getParameterValue(kUndefined), 0.0f);
 
     target.received.clear();
     EXPECT_TRUE(manager.applyMappings());
-    EXPECT_EQ(target.received[1], -2.5F);
+    EXPECT_EQ(target.received[1], -2.5f);
 }
 
 TEST_F(MetaParameters, AValueOutOfRangeIsStoredButReachesNoProcessor) {
     load({{4, kModule, 1, kTimesTen}});
     target.received.clear();
-    manager.setParameter(kLoudness, 1.5F);
-    EXPECT_EQ(manager.getParameterValue(kLoudness), 1.5F);
+    manager.setParameter(kLoudness, 1.5f);
+    EXPECT_EQ(manager.getParameterValue(kLoudness), 1.5f);
     EXPECT_THAT(target.received, IsEmpty());
 
     manager.applyMappings();
-    EXPECT_THAT(target.received, ElementsAre(Pair(1, 5.0F)));
+    EXPECT_THAT(target.received, ElementsAre(Pair(1, 5.0f)));
 }
 
 TEST_F(MetaParameters, AValueReachesEveryProcessorOfTheModuleDespiteARefusal) {
-    const auto& otherModule = add(kModule + 1, {{1, "Gain", 0.0F, 1.0F}});
+    const auto& otherModule = add(kModule + 1, {{1, "Gain", 0.0f, 1.0f}});
     load({{1, kModule, 1, kTimesTen}, {4, kModule + 2, 1, kTimesTen}});
-    EXPECT_TRUE(chain.setMetaParameter(1, 0.5F));
-    EXPECT_TRUE(chain.setMetaParameter(4, 0.5F));
+    EXPECT_TRUE(chain.setMetaParameter(1, 0.5f));
+    EXPECT_TRUE(chain.setMetaParameter(4, 0.5f));
 
     add(kModule, {});
-    const auto& twin = add(kModule, {{1, "Gain", 0.0F, 1.0F}});
-    EXPECT_FALSE(chain.setMetaParameter(1, 1.0F));
-    EXPECT_THAT(target.received, ElementsAre(Pair(1, 10.0F)));
-    EXPECT_THAT(twin.received, ElementsAre(Pair(1, 10.0F)));
+    const auto& twin = add(kModule, {{1, "Gain", 0.0f, 1.0f}});
+    EXPECT_FALSE(chain.setMetaParameter(1, 1.0f));
+    EXPECT_THAT(target.received, ElementsAre(Pair(1, 10.0f)));
+    EXPECT_THAT(twin.received, ElementsAre(Pair(1, 10.0f)));
     EXPECT_THAT(otherModule.received, IsEmpty());
 }
 
 TEST_F(MetaParameters, LoadingTidiesCurvesAndSavingKeepsTheOrder) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<Mapping> untidy{
-        {4, kModule, 2, {{0.0F, 2.0F}, {nan, 9.0F}, {-1.0F, 1.0F}, {0.0F, 3.0F}, {2.0F, 4.0F}}},
+        {4, kModule, 2, {{0.0f, 2.0f}, {nan, 9.0f}, {-1.0f, 1.0f}, {0.0f, 3.0f}, {2.0f, 4.0f}}},
         {4, kModule, 3, {}},
-        {1, kModule, 1, {{-2.0F, 1.0F}}},
+        {1, kModule, 1, {{-2.0f, 1.0f}}},
     };
-    const Mapping tidied{4, kModule, 2, {{-1.0F, 1.0F}, {0.0F, 3.0F}}};
+    const Mapping tidied{4, kModule, 2, {{-1.0f, 1.0f}, {0.0f, 3.0f}}};
     const Mapping emptied{1, kModule, 1, {}};
 
     EXPECT_EQ(manager.loadMappings("\x0A\x7F", kAllMetaParameters), 0);
@@ -157,8 +157,8 @@ TEST_F(MetaParameters, RefusedMappingsAreTakenBackAndTheRestStayInForce) {
 
     mappings.resize(50);
     EXPECT_EQ(manager.saveMappings(kAllMetaParameters), encodeMappings(mappings));
-    manager.setParameter(kRotation, 1.0F);
-    EXPECT_THAT(target.received, ElementsAre(Pair(1, 10.0F)));
+    manager.setParameter(kRotation, 1.0f);
+    EXPECT_THAT(target.received, ElementsAre(Pair(1, 10.0f)));
 }
 
 TEST_F(MetaParameters, RemovingReloadsTheRuntimeAndErasingDoesNot) {
@@ -171,19 +171,19 @@ TEST_F(MetaParameters, RemovingReloadsTheRuntimeAndErasingDoesNot) {
     EXPECT_FALSE(manager.hasMapping(gain));
     EXPECT_FALSE(manager.removeMapping(gain));
     EXPECT_THROW(manager.getCurve(gain), std::runtime_error);
-    manager.setParameter(kRotation, -1.0F);
-    EXPECT_EQ(target.received[1], -10.0F);
+    manager.setParameter(kRotation, -1.0f);
+    EXPECT_EQ(target.received[1], -10.0f);
 
     EXPECT_TRUE(manager.removeParameter(kLoudness));
     EXPECT_FALSE(manager.removeParameter(kLoudness));
     EXPECT_THAT(manager.getMappingKeys(), IsEmpty());
-    EXPECT_FALSE(chain.setMetaParameter(1, 0.0F));
+    EXPECT_FALSE(chain.setMetaParameter(1, 0.0f));
 }
 
 TEST_F(MetaParameters, DescribesTheTargetsThatTheChainOffers) {
-    add(0, {{7, "Not addressable", 0.0F, 1.0F}});
-    manager.addParameter(kRotation, "Renamed", 1.0F);
-    manager.addParameter(MetaParameterId(1000), "Custom", 0.0F);
+    add(0, {{7, "Not addressable", 0.0f, 1.0f}});
+    manager.addParameter(kRotation, "Renamed", 1.0f);
+    manager.addParameter(MetaParameterId(1000), "Custom", 0.0f);
     manager.addNeutralMapping({1000, kModule, 1});
     manager.refreshModuleParameters();
 
@@ -195,7 +195,7 @@ TEST_F(MetaParameters, DescribesTheTargetsThatTheChainOffers) {
     EXPECT_EQ(manager.getPluginName(kModule), target.getName().toStdString());
     EXPECT_EQ(manager.getPluginName(5), "Unknown plugin (5)");
     EXPECT_EQ(manager.getModuleParameter(kModule, 2).name, "Width");
-    EXPECT_THAT(manager.getModuleParameter(kModule, 3), testing::FieldsAre(0, "", 0.0F, 1.0F));
+    EXPECT_THAT(manager.getModuleParameter(kModule, 3), testing::FieldsAre(0, "", 0.0f, 1.0f));
 }
 
 } // namespace

@@ -47,14 +47,14 @@ TEST(BiquadDesign, MatchesClosedForms) {
         const auto low = ReferenceBiquad::lowPass(corner, 0.9, k_rate);
         for (double hz = 10; hz < 23000; hz *= 1.2) {
             const std::pair<zdsp_iir_filter_parameters, double> cases[] = {
-                {make_filter(lowpass, corner, 3, 0.9F, 5), 3 + magnitude_db({low, low}, hz)},
-                {make_filter(highpass, corner, -3, 0.6F),
+                {make_filter(lowpass, corner, 3, 0.9f, 5), 3 + magnitude_db({low, low}, hz)},
+                {make_filter(highpass, corner, -3, 0.6f),
                  -3 + magnitude_db({ReferenceBiquad::highPass(corner, 0.6, k_rate)}, hz)},
                 {make_filter(bell, corner, 9, 2),
                  magnitude_db({ReferenceBiquad::peaking(corner, 2, 9, k_rate)}, hz)},
-                {make_filter(lowshelf, corner, 6, 0.7F),
+                {make_filter(lowshelf, corner, 6, 0.7f),
                  magnitude_db({ReferenceBiquad::lowShelf(corner, 0.7, 6, k_rate)}, hz)},
-                {make_filter(highshelf, corner, -8, 0.7F),
+                {make_filter(highshelf, corner, -8, 0.7f),
                  magnitude_db({ReferenceBiquad::highShelf(corner, 0.7, -8, k_rate)}, hz)},
                 {make_filter(butter_low, corner, 12, 0, 3), butterworth_db(corner, 2, hz)},
                 {make_filter(butter_low, corner, 0, 0, 4), butterworth_db(corner, 4, hz)},
@@ -132,7 +132,7 @@ TEST(BiquadCascade, EqualsThePlainRecurrenceForEveryShapeOfPipeline) {
 
 TEST(BiquadCascade, StaysCloseToDoublePrecision) {
     const Signal input = noise(24000);
-    for (const auto& [hz, tolerance] : {std::pair{1000.0F, 2e-5}, {50.0F, 1e-3}}) {
+    for (const auto& [hz, tolerance] : {std::pair{1000.0f, 2e-5}, {50.0f, 1e-3}}) {
         const auto settings = make_filter(butter_high, hz, 0, 0, 4);
         float coefficients[10];
         float state[4] = {1, 1, 1, 1};
@@ -172,7 +172,7 @@ const Channels k_noise{noise(500, 1, 1), noise(500, 1, 2)};
 const Channels k_silence(2, Signal(16));
 
 TEST(IirBank, RunsItsEnabledSlotsOnBothChannels) {
-    const bank_under_test bank({make_filter(bell, 2000, 6, 1), {}, make_filter(highpass, 900, 0, 0.7F)});
+    const bank_under_test bank({make_filter(bell, 2000, 6, 1), {}, make_filter(highpass, 900, 0, 0.7f)});
     const auto output = bank.process(k_noise);
     for (int c = 0; c < 2; ++c)
         EXPECT_LT(maxError(output[c], filter(k_noise[c], {ReferenceBiquad::peaking(2000, 1, 6, k_rate),
@@ -193,7 +193,7 @@ TEST(IirBank, RingsOnWhenRetunedButNotWhenASectionIsAdded) {
     zdsp_iir_bank_get_filter(bank.bank, &retuned, 1);
     EXPECT_EQ(retuned.fchz, 250);
 
-    bank.set(0, zdsp_iir_filter_parameters_type_tag, 7.9F);
+    bank.set(0, zdsp_iir_filter_parameters_type_tag, 7.9f);
     bank.set(0, zdsp_iir_filter_parameters_enabled_tag, 1);
     EXPECT_EQ(bank.process(k_silence), k_silence);
 }

@@ -119,9 +119,9 @@ TEST_F(Dynamics, ASampleThatIsNotAudioNeitherHidesAPeakNorStaysInTheMeanSquare) 
     EXPECT_NEAR(toDb(process({spoilt})[0].back()), static_gain_db(0), 0.1);
 
     settings.rms_mode = 1;
-    settings.rms_smoothing_time_ms = 0.1F;
+    settings.rms_smoothing_time_ms = 0.1f;
     restart();
-    for (const float sample : {NAN, INFINITY, 1e30F}) {
+    for (const float sample : {NAN, INFINITY, 1e30f}) {
         process({Signal(k_block, sample)});
         EXPECT_NEAR(toDb(process({constant(0)})[0].back()), static_gain_db(0), 0.1) << sample;
     }
@@ -139,7 +139,7 @@ TEST_F(Dynamics, RampsBetweenPointsAndGivesTheLastGainToLeftoverFrames) {
                        {static_cast<float>(before), static_cast<float>(num_gains), channels[0][0]});
         },
         &seen);
-    const float points[] = {1, 0.5F};
+    const float points[] = {1, 0.5f};
     Channels audio(2, Signal(10, 8));
     zdsp_dynamics_apply_gains(group.full, pointers(audio).data(), 2, points, 10);
     EXPECT_EQ(audio, Channels(2, {2, 4, 6, 8, 7, 6, 5, 4, 4, 4}));
@@ -161,11 +161,11 @@ TEST_F(Dynamics, LooksAheadAtEachProcessorsOwnRate) {
 
 TEST_F(Dynamics, PassesAudioWithSettingsThatAreAllZeroOrOutOfRange) {
     settings = {
-        .alpha_attack_ms = -1, .threshold_db = -20, .max_reduction_db = 50, .lookahead_time_ms = 1e30F};
+        .alpha_attack_ms = -1, .threshold_db = -20, .max_reduction_db = 50, .lookahead_time_ms = 1e30f};
     restart();
     EXPECT_EQ(zdsp_dynamics_get_latency(group.full), 479);
     process({constant(0)});
-    EXPECT_EQ(process({constant(0)})[0].back(), 1.0F);
+    EXPECT_EQ(process({constant(0)})[0].back(), 1.0f);
     zdsp_dynamics_get_parameters(group.full, &settings);
     EXPECT_EQ(settings.sidechain_subsampling_factor, 0);
 }
@@ -173,7 +173,7 @@ TEST_F(Dynamics, PassesAudioWithSettingsThatAreAllZeroOrOutOfRange) {
 TEST_F(Dynamics, SetsSingleFieldsButNotTheLookahead) {
     restart();
     zdsp_dynamics_set_float_param(group.full, 4, -30);
-    zdsp_dynamics_set_float_param(group.full, 14, 2.7F);
+    zdsp_dynamics_set_float_param(group.full, 14, 2.7f);
     zdsp_dynamics_set_float_param(group.full, 8, 5);
     zdsp_dynamics_set_float_param(group.full, 256 + 4, 0);
     EXPECT_NEAR(zdsp_dynamics_compute_gain(group.full, -10), -20, 0.001);
@@ -182,10 +182,10 @@ TEST_F(Dynamics, SetsSingleFieldsButNotTheLookahead) {
 
 TEST_F(Dynamics, ListensToOtherBandsByTheirLinkWeights) {
     restart();
-    const float signal[] = {1, 0.0625F};
+    const float signal[] = {1, 0.0625f};
     Channels levels{{0, 0}, {-16, -16}};
     zdsp_dynamics_detect_levels(group.full, signal, 2, levels[0].data());
-    const float weights[] = {1, 0, 0.5F, 1};
+    const float weights[] = {1, 0, 0.5f, 1};
     zdsp_dynamics_gains_from_levels(group.full, pointers(levels).data(), weights, 2, gains.data(), 1, 2);
     EXPECT_NEAR(toDb(gains[0]), -5, 0.001);
     EXPECT_NEAR(toDb(gains[1]), -2, 0.001);

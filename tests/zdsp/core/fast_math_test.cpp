@@ -43,11 +43,11 @@ TEST(FastMath, StaysWithinItsErrorBounds) {
 }
 
 TEST(FastMath, KeepsTheErrorThatTuningsInclude) {
-    EXPECT_EQ(zdsp_fast_log2(8), 3.0F);
-    EXPECT_EQ(zdsp_fast_log2(3), 1.5F);
+    EXPECT_EQ(zdsp_fast_log2(8), 3.0f);
+    EXPECT_EQ(zdsp_fast_log2(3), 1.5f);
     EXPECT_NEAR(zdsp_fast_log2_fine(3), 19.0 / 12, 1e-6);
-    EXPECT_EQ(zdsp_fast_exp2(0.5F), 1.5F);
-    EXPECT_NEAR(zdsp_fast_exp2_fine(0.5F), 3 - std::sqrt(2.5), 1e-6);
+    EXPECT_EQ(zdsp_fast_exp2(0.5f), 1.5f);
+    EXPECT_NEAR(zdsp_fast_exp2_fine(0.5f), 3 - std::sqrt(2.5), 1e-6);
 }
 
 TEST(FastMath, ExponentialsSaturateOutsideTheFloatRange) {
@@ -88,14 +88,14 @@ TEST(Levels, ConvertKnownValues) {
         void (*convert)(const float*, float*, std::int32_t);
         Signal input, expected;
     } cases[] = {
-        {zdsp_gain_to_db_vec, {0, 0.1F}, {-240, -20}},
-        {zdsp_power_to_db_vec, {0, 0.1F}, {-120, -10}},
-        {zdsp_db_to_gain_vec, {0, -20}, {1, 0.1F}},
-        {zdsp_db_to_power_vec, {0, -20}, {1, 0.01F}},
-        {zdsp_log2_vec, {8, 0.5F}, {3, -1}},
-        {zdsp_exp2_vec, {3, -1}, {8, 0.5F}},
-        {zdsp_reciprocal_vec, {4, -2}, {0.25F, -0.5F}},
-        {zdsp_rsqrt_vec, {4, 0.25F}, {0.5F, 2}},
+        {zdsp_gain_to_db_vec, {0, 0.1f}, {-240, -20}},
+        {zdsp_power_to_db_vec, {0, 0.1f}, {-120, -10}},
+        {zdsp_db_to_gain_vec, {0, -20}, {1, 0.1f}},
+        {zdsp_db_to_power_vec, {0, -20}, {1, 0.01f}},
+        {zdsp_log2_vec, {8, 0.5f}, {3, -1}},
+        {zdsp_exp2_vec, {3, -1}, {8, 0.5f}},
+        {zdsp_reciprocal_vec, {4, -2}, {0.25f, -0.5f}},
+        {zdsp_rsqrt_vec, {4, 0.25f}, {0.5f, 2}},
     };
     for (const auto& c : cases) {
         Signal values = c.input;

@@ -57,7 +57,7 @@ TEST(Fir, TapsWorkOnTheirOwn) {
 }
 
 TEST(Downmix, AveragesIntoTheFirstChannel) {
-    for (const auto& [num_channels, mean] : {std::pair{1, 1.0F}, {2, 2.0F}, {4, 4.0F}}) {
+    for (const auto& [num_channels, mean] : {std::pair{1, 1.0f}, {2, 2.0f}, {4, 4.0f}}) {
         Channels audio{Signal(5, 1), Signal(5, 3), Signal(5, 5), Signal(5, 7)};
         zdsp_downmix(pointers(audio).data(), audio[0].data(), 5, num_channels);
         EXPECT_EQ(audio[0], Signal(5, mean));

@@ -11,7 +11,7 @@ using testing::Each;
 using zdsp::memory_carver;
 
 struct meter {
-    float gain = 1.0F;
+    float gain = 1.0f;
     int position;
     char* label;
     float* history;
@@ -46,9 +46,9 @@ TEST(MemoryCarver, PlacesClearedAlignedPartsWithinTheMeasuredSizeFromAnyAddress)
         EXPECT_GE(reinterpret_cast<char*>(self->history), self->label + 3);
         EXPECT_EQ(running, reinterpret_cast<std::int8_t*>(self->history + 5));
         EXPECT_LE(running, memory.data() + memory.size());
-        EXPECT_EQ(self->gain, 1.0F);
+        EXPECT_EQ(self->gain, 1.0f);
         EXPECT_EQ(self->position, 0);
-        EXPECT_THAT(std::vector(self->history, self->history + 5), Each(0.0F));
+        EXPECT_THAT(std::vector(self->history, self->history + 5), Each(0.0f));
     }
 }
 

@@ -31,14 +31,14 @@ TEST(Probe, DescribesEachKindOfSignal) {
     zdsp_probe_emit_channels(&hook, 0, channels, 2, 1);
     zdsp_probe_emit_io(&hook, 1, &io);
     zdsp_probe_emit_mono(&hook, 2, right, 2);
-    zdsp_probe_emit_scalar(&hook, 3, 0.25F);
+    zdsp_probe_emit_scalar(&hook, 3, 0.25f);
     zdsp_probe_emit_scalar(&hook, 4, std::int32_t{0x3F800000});
     zdsp_probe_emit_complex_channels(&hook, 5, channels, 1, 2);
 
     EXPECT_EQ(seen, (emissions{{0, {{1}, {5}}},
                                {1, {{1, 2, 3}, {5, 6, 7}}},
                                {2, {{5, 6}}},
-                               {3, {{0.25F}}},
+                               {3, {{0.25f}}},
                                {4, {{1}}},
                                {5, {{1, 2, 3, 4}}}}));
 }

@@ -35,16 +35,16 @@ TEST_P(VectorKernels, EqualScalarLoops) {
     expect_output([&](int i) { return a[i] * b[i]; });
     zdsp_vec_div(a.data(), b.data(), out.data(), n);
     expect_output([&](int i) { return a[i] / b[i]; });
-    zdsp_vec_scale(a.data(), 0.3F, out.data(), n);
-    expect_output([&](int i) { return a[i] * 0.3F; });
+    zdsp_vec_scale(a.data(), 0.3f, out.data(), n);
+    expect_output([&](int i) { return a[i] * 0.3f; });
     zdsp_vec_abs(a.data(), out.data(), n);
     expect_output([&](int i) { return std::abs(a[i]); });
-    zdsp_vec_clamp(a.data(), out.data(), -0.2F, 0.4F, n);
-    expect_output([&](int i) { return std::clamp(a[i], -0.2F, 0.4F); });
-    zdsp_vec_clamp_inplace(out.data(), 0.5F, -0.5F, n);
-    expect_output([](int) { return -0.5F; });
-    zdsp_ramp_fill(out.data(), n, 1, 0.5F);
-    expect_output([](int i) { return 1 + 0.5F * static_cast<float>(i); });
+    zdsp_vec_clamp(a.data(), out.data(), -0.2f, 0.4f, n);
+    expect_output([&](int i) { return std::clamp(a[i], -0.2f, 0.4f); });
+    zdsp_vec_clamp_inplace(out.data(), 0.5f, -0.5f, n);
+    expect_output([](int) { return -0.5f; });
+    zdsp_ramp_fill(out.data(), n, 1, 0.5f);
+    expect_output([](int i) { return 1 + 0.5f * static_cast<float>(i); });
 
     const Signal pairs = noise(2 * out.size());
     zdsp_vec_complex_magnitude(pairs.data(), out.data(), n);
@@ -70,7 +70,7 @@ TEST_P(VectorKernels, FindAMaximumInAnyPlace) {
 INSTANTIATE_TEST_SUITE_P(Lengths, VectorKernels, testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 256));
 
 TEST(VectorSigns, DifferOnlyAtZero) {
-    const Signal input{-2, -0.0F, 0, 3, -0.0F};
+    const Signal input{-2, -0.0f, 0, 3, -0.0f};
     Signal output(5);
     zdsp_vec_sign(input.data(), output.data(), 5);
     EXPECT_EQ(output, (Signal{-1, 0, 0, 1, 0}));
@@ -88,8 +88,8 @@ TEST(IoRamp, StartsAnewInEachChannelAndStopsOneStepShort) {
 
     zdsp_io_mix_ramp(&sum_io, &source_io, 5, 0);
     EXPECT_EQ(sum, (Channels{{15, 14, 13, 12, 11}, {20, 18, 16, 14, 12}}));
-    zdsp_io_gain_ramp(&source_io, 0, 1.25F);
-    EXPECT_EQ(source, (Channels{{0, 0.25F, 0.5F, 0.75F, 1}, {0, 0.5F, 1, 1.5F, 2}}));
+    zdsp_io_gain_ramp(&source_io, 0, 1.25f);
+    EXPECT_EQ(source, (Channels{{0, 0.25f, 0.5f, 0.75f, 1}, {0, 0.5f, 1, 1.5f, 2}}));
 }
 
 } // namespace

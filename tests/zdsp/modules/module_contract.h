@@ -117,7 +117,7 @@ TEST_P(ModuleContract, DamagedStateChangesNothing) {
 TEST_P(ModuleContract, ReportedLatencyIsTheDelayOfAnImpulse) {
     constexpr int k_position = 4096; // past any fade-in
     start(subject);
-    const auto click = zelvo::test::impulse(2 * k_position, k_position, 0.01F);
+    const auto click = zelvo::test::impulse(2 * k_position, k_position, 0.01f);
     const Channels output = subject.run({click, click});
     const int delay = static_cast<int>(zelvo::test::peakIndex(output[0])) - k_position;
     EXPECT_NEAR(delay, subject.latency(), facts.latency_tolerance);

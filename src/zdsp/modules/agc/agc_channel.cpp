@@ -11,11 +11,11 @@
 namespace {
 
 /// Levels stay within this, so that neither silence nor an infinite sample can poison the estimate.
-constexpr float k_level_range_db = 240.0F;
-constexpr float k_decay_per_release_time_db = 3.0F;
-constexpr float k_slowest_db_per_second = 0.2F;
+constexpr float k_level_range_db = 240.0f;
+constexpr float k_decay_per_release_time_db = 3.0f;
+constexpr float k_slowest_db_per_second = 0.2f;
 /// The error from which the gain moves at its full rate.
-constexpr float k_full_rate_error_db = 10.0F;
+constexpr float k_full_rate_error_db = 10.0f;
 
 /// In the order of their field numbers, from 1.
 constexpr std::array k_fields{&zdsp_core_agc_state::target_level_db,
@@ -28,23 +28,23 @@ constexpr std::array k_fields{&zdsp_core_agc_state::target_level_db,
                               &zdsp_core_agc_state::hold_time_ms};
 
 void derive_block_times(zdsp_agc_channel& channel) {
-    if (!(channel.sample_rate > 0.0F))
+    if (!(channel.sample_rate > 0.0f))
         return;
     const zdsp_core_agc_state& parameters = channel.parameters;
     const auto frames = static_cast<float>(channel.frame_size);
-    const float block_ms = 1000.0F * frames / channel.sample_rate;
-    channel.release_step_db = parameters.release_ms > 0.0F
+    const float block_ms = 1000.0f * frames / channel.sample_rate;
+    channel.release_step_db = parameters.release_ms > 0.0f
                                   ? k_decay_per_release_time_db * block_ms / parameters.release_ms
                                   : std::numeric_limits<float>::infinity();
     channel.attack_coefficient =
-        parameters.attack_ms > 0.0F ? 1.0F - std::exp(-block_ms / parameters.attack_ms) : 1.0F;
+        parameters.attack_ms > 0.0f ? 1.0f - std::exp(-block_ms / parameters.attack_ms) : 1.0f;
     channel.hold_blocks = zdsp::truncate_to<std::int32_t>(
-        channel.sample_rate * std::max(parameters.hold_time_ms, 0.0F) / frames / 1000.0F + 0.5F);
+        channel.sample_rate * std::max(parameters.hold_time_ms, 0.0f) / frames / 1000.0f + 0.5f);
 }
 
 float peak_level_db(const float* samples, std::int32_t count) {
-    const float peak = count > 0 ? zdsp_vec_max_abs(samples, count) : 0.0F;
-    const float level_db = 20.0F * std::log10(peak) + std::numeric_limits<float>::epsilon();
+    const float peak = count > 0 ? zdsp_vec_max_abs(samples, count) : 0.0f;
+    const float level_db = 20.0f * std::log10(peak) + std::numeric_limits<float>::epsilon();
     return std::fmin(std::fmax(level_db, -k_level_range_db), k_level_range_db);
 }
 
@@ -63,11 +63,11 @@ void track_level(zdsp_agc_channel& channel, float level_db) {
 void steer_gain(zdsp_agc_channel& channel, std::int32_t num_frames) {
     const zdsp_core_agc_state& parameters = channel.parameters;
     const float error_db = channel.smoothed_level_db + channel.gain_db - parameters.target_level_db;
-    const float urgency = std::min(std::abs(error_db) / k_full_rate_error_db, 1.0F);
+    const float urgency = std::min(std::abs(error_db) / k_full_rate_error_db, 1.0f);
     const float db_per_second =
         k_slowest_db_per_second + parameters.max_gain_change_rate_db_per_sec * urgency;
     const float step_db = db_per_second * static_cast<float>(num_frames) / channel.sample_rate;
-    const float moved_db = channel.gain_db + (error_db > 0.0F ? -step_db : step_db);
+    const float moved_db = channel.gain_db + (error_db > 0.0f ? -step_db : step_db);
     channel.gain_db =
         std::fmax(std::fmin(moved_db, parameters.max_gain_boost_db), -parameters.max_gain_reduction_db);
 }
@@ -81,11 +81,11 @@ void zdsp_agc_channel_prepare(zdsp_agc_channel* channel, float sample_rate, std:
 }
 
 void zdsp_agc_channel_reset(zdsp_agc_channel* channel) {
-    channel->held_peak_db = 0.0F;
+    channel->held_peak_db = 0.0f;
     channel->hold_counter = 0;
-    channel->decaying_peak_db = 0.0F;
-    channel->smoothed_level_db = 0.0F;
-    channel->gain_db = 0.0F;
+    channel->decaying_peak_db = 0.0f;
+    channel->smoothed_level_db = 0.0f;
+    channel->gain_db = 0.0f;
 }
 
 void zdsp_agc_channel_set_parameters(zdsp_agc_channel* channel, const zdsp_core_agc_state* parameters) {

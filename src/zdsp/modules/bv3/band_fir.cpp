@@ -23,7 +23,7 @@ void zdsp_band_fir_set_taps(zdsp_band_fir* fir, const float* taps, std::int32_t 
 }
 
 void zdsp_band_fir_reset(zdsp_band_fir* fir) {
-    fir->history.fill(0.0F);
+    fir->history.fill(0.0f);
 }
 
 void zdsp_band_fir_process(zdsp_band_fir* fir, const float* input, float* output, std::int32_t count) {

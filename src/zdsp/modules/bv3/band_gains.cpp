@@ -10,7 +10,7 @@
 namespace {
 
 float blend_with_dry(float gain, float dry_wet) {
-    return (1.0F - dry_wet) + gain * dry_wet;
+    return (1.0f - dry_wet) + gain * dry_wet;
 }
 
 } // namespace
@@ -53,7 +53,7 @@ void zdsp_bv3_apply_transition(zdsp_complex* const* spectra, std::int32_t num_ch
                                std::int32_t to, float gain_from, float gain_to, float dry_wet) {
     for (std::int32_t bin = from; bin < to; ++bin) {
         const float progress = static_cast<float>(bin - from) / static_cast<float>(to - from);
-        const float rise = 0.5F - 0.5F * std::cos(std::numbers::pi_v<float> * progress);
+        const float rise = 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * progress);
         const float gain = blend_with_dry(gain_from + (gain_to - gain_from) * rise, dry_wet);
         for (std::int32_t c = 0; c < num_channels; ++c)
             spectra[c][bin] *= gain;

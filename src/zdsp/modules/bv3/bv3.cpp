@@ -110,7 +110,7 @@ struct bv3_module : module_base<bv3_module> {
             return k_status_value_refused;
         switch (const auto id = static_cast<std::int32_t>(address)) {
         case k_param_dry_wet:
-            path.compander().set_dry_wet(std::clamp(value, 0.0F, 1.0F));
+            path.compander().set_dry_wet(std::clamp(value, 0.0f, 1.0f));
             break;
         case k_param_expanders_enable:
             path.compander().enable_expanders(is_on(value));
@@ -131,7 +131,7 @@ struct bv3_module : module_base<bv3_module> {
             set_filter_field(path.post_filter(), zdsp_iir_filter_parameters_fchz_tag, value);
             break;
         case k_param_bass_gain:
-            set_bass_gain(std::clamp(value, 0.0F, 1.0F));
+            set_bass_gain(std::clamp(value, 0.0f, 1.0f));
             break;
         case k_param_pre_threshold:
             return set_compressor_field(k_band_pre, k_field_threshold, value);

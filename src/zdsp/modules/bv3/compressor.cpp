@@ -19,31 +19,31 @@ constexpr float compressor_settings::*k_compressor_fields[] = {
     &compressor_settings::gain_smooth_ms,     &compressor_settings::ratio};
 
 // The release network: each capacitor drains through a resistor of its own.
-constexpr float k_fast_farads = 4.7e-7F;
-constexpr float k_fast_drain_ohms = 91000.0F;
-constexpr float k_slow_farads = 6.8e-6F;
-constexpr float k_slow_drain_ohms = 750000.0F;
-constexpr float k_faster_slow_drain_ohms = 249750.0F;
+constexpr float k_fast_farads = 4.7e-7f;
+constexpr float k_fast_drain_ohms = 91000.0f;
+constexpr float k_slow_farads = 6.8e-6f;
+constexpr float k_slow_drain_ohms = 750000.0f;
+constexpr float k_faster_slow_drain_ohms = 249750.0f;
 
 zdsp_bvfd_compressor::capacitor capacitor_of(float farads, float charge_ohms, float drain_ohms, float rate) {
-    const auto step = [&](float ohms) { return one_pole_step(rate, 1000.0F * ohms * farads); };
+    const auto step = [&](float ohms) { return one_pole_step(rate, 1000.0f * ohms * farads); };
     return {.charge = step(charge_ohms), .decay = step(drain_ohms)};
 }
 
 void derive(zdsp_bvfd_compressor& self) {
-    if (!(self.rate > 0.0F))
+    if (!(self.rate > 0.0f))
         return;
     compressor_settings& settings = self.settings;
     settings.attack1_ms = std::max(k_shortest_attack_ms, settings.attack1_ms);
-    const float charge_ohms = settings.attack1_ms / 1000.0F / k_fast_farads;
+    const float charge_ohms = settings.attack1_ms / 1000.0f / k_fast_farads;
     const float slow_drain_ohms = settings.faster_release ? k_faster_slow_drain_ohms : k_slow_drain_ohms;
     self.fast = capacitor_of(k_fast_farads, charge_ohms, k_fast_drain_ohms, self.rate);
     self.slow = capacitor_of(k_slow_farads, charge_ohms, slow_drain_ohms, self.rate);
-    self.mix = 1.0F + charge_ohms / (k_fast_drain_ohms + slow_drain_ohms);
+    self.mix = 1.0f + charge_ohms / (k_fast_drain_ohms + slow_drain_ohms);
     self.smooth_coef = one_pole_step(self.rate, settings.gain_smooth_ms);
     self.hold_samples =
-        zdsp::truncate_to<std::int32_t>(std::round(settings.hold_time_ms / 1000.0F * self.rate));
-    self.curve = {1.0F - 1.0F / effective_ratio(settings.ratio), settings.knee_width_db};
+        zdsp::truncate_to<std::int32_t>(std::round(settings.hold_time_ms / 1000.0f * self.rate));
+    self.curve = {1.0f - 1.0f / effective_ratio(settings.ratio), settings.knee_width_db};
 }
 
 float hold(zdsp_bvfd_compressor& self, float reduction_db) {
@@ -63,7 +63,7 @@ float hold(zdsp_bvfd_compressor& self, float reduction_db) {
 /// With an attack of 0 both capacitors take the whole step, which briefly doubles it; tunings include that.
 float charge_capacitors(zdsp_bvfd_compressor& self, float reduction_db) {
     auto& state = self.state;
-    const float drive = std::max(reduction_db - (state.fast_cap + state.slow_cap), 0.0F);
+    const float drive = std::max(reduction_db - (state.fast_cap + state.slow_cap), 0.0f);
     state.fast_cap += self.fast.charge * drive - self.fast.decay * state.fast_cap;
     state.slow_cap += self.slow.charge * drive - self.slow.decay * state.slow_cap;
     return self.mix * (state.fast_cap + state.slow_cap);
@@ -126,14 +126,14 @@ void zdsp_bvfd_compressor_set_float_param(zdsp_bvfd_compressor* compressor, zdsp
 float zdsp_bvfd_compressor_static_reduction(const zdsp_bvfd_compressor* compressor, float level_db) {
     const compressor_settings& settings = compressor->settings;
     if (!settings.enabled)
-        return 0.0F;
-    const float excess_db = std::max(0.0F, level_db - settings.threshold_db);
+        return 0.0f;
+    const float excess_db = std::max(0.0f, level_db - settings.threshold_db);
     return std::min(settings.max_attenuation_db, compressor->curve(excess_db));
 }
 
 float zdsp_bvfd_compressor_smooth(zdsp_bvfd_compressor* compressor, float reduction_db) {
     if (!compressor->settings.enabled)
-        return 0.0F;
+        return 0.0f;
     const float target_db = charge_capacitors(*compressor, hold(*compressor, reduction_db));
     float& smoothed = compressor->state.smoothed;
     smoothed += compressor->smooth_coef * (target_db - smoothed);

@@ -16,21 +16,21 @@ constexpr float expander_settings::*k_expander_fields[] = {
     &expander_settings::max_attenuation_db, &expander_settings::ratio,
     &expander_settings::release_ms,         &expander_settings::attack_ms};
 
-constexpr float k_open_db = 120.0F;
-constexpr float k_db_per_release_time = 6.0F;
-constexpr float k_instant_db_per_s = 1e6F;
+constexpr float k_open_db = 120.0f;
+constexpr float k_db_per_release_time = 6.0f;
+constexpr float k_instant_db_per_s = 1e6f;
 
 void derive(zdsp_bvfd_expander& self) {
-    if (!(self.rate > 0.0F))
+    if (!(self.rate > 0.0f))
         return;
     expander_settings& settings = self.settings;
     settings.attack_ms = std::max(k_shortest_attack_ms, settings.attack_ms);
-    const float release_db_per_s = settings.release_ms > 0.0F
-                                       ? k_db_per_release_time / (settings.release_ms / 1000.0F)
+    const float release_db_per_s = settings.release_ms > 0.0f
+                                       ? k_db_per_release_time / (settings.release_ms / 1000.0f)
                                        : k_instant_db_per_s;
     self.release_step = release_db_per_s / self.rate;
     self.attack_coef = one_pole_step(self.rate, settings.attack_ms);
-    self.curve = {effective_ratio(settings.ratio) - 1.0F, settings.knee_width_db};
+    self.curve = {effective_ratio(settings.ratio) - 1.0f, settings.knee_width_db};
 }
 
 } // namespace
@@ -56,7 +56,7 @@ zdsp_status zdsp_bvfd_expander_set_rate(zdsp_bvfd_expander* expander, float rate
 }
 
 void zdsp_bvfd_expander_reset(zdsp_bvfd_expander* expander) {
-    expander->release_track = expander->gain_state = 0.0F;
+    expander->release_track = expander->gain_state = 0.0f;
 }
 
 void zdsp_bvfd_expander_set_parameters(zdsp_bvfd_expander* expander, const expander_settings* parameters) {
@@ -86,9 +86,9 @@ void zdsp_bvfd_expander_set_float_param(zdsp_bvfd_expander* expander, zdsp_param
 float zdsp_bvfd_expander_process(zdsp_bvfd_expander* expander, float level_db) {
     const expander_settings& settings = expander->settings;
     if (!settings.enabled)
-        return 0.0F;
+        return 0.0f;
     const float shortfall_db = settings.threshold_db - level_db;
-    expander->release_track = shortfall_db >= 0.0F
+    expander->release_track = shortfall_db >= 0.0f
                                   ? std::max(k_open_db - expander->curve(shortfall_db),
                                              expander->release_track - expander->release_step)
                                   : k_open_db;

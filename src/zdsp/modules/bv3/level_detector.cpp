@@ -9,9 +9,9 @@
 namespace zdsp::bv3 {
 namespace {
 
-constexpr float k_shortest_time_ms = 1.0F;
+constexpr float k_shortest_time_ms = 1.0f;
 /// Keeps the level of silence at -60 dB.
-constexpr float k_power_offset = 1e-6F;
+constexpr float k_power_offset = 1e-6f;
 
 /// The power moves twice as fast as the amplitude for which the time is given.
 double power_time_constant_s(float time_ms) {
@@ -44,7 +44,7 @@ void level_detector::tune(const ballistics& times, std::int32_t sample_rate) {
     const double release_s = power_time_constant_s(times.release_ms);
     attack_coef_ = static_cast<float>(std::exp(-period_s / attack_s));
     release_coef_ = static_cast<float>(std::exp(-period_s / release_s));
-    if (!(times.release_shape > 0.0F)) {
+    if (!(times.release_shape > 0.0f)) {
         release_ = {.direct_from_direct = release_coef_};
         return;
     }
@@ -52,7 +52,7 @@ void level_detector::tune(const ballistics& times, std::int32_t sample_rate) {
     release_tau_ = static_cast<float>(release_s);
     envelope_scale_ = static_cast<float>((attack_s + release_s) / release_s);
     state_.direct += release_tau_ * state_.stored;
-    state_.stored = 0.0F;
+    state_.stored = 0.0f;
 }
 
 void level_detector::set_hold(std::int32_t samples) {
@@ -61,8 +61,8 @@ void level_detector::set_hold(std::int32_t samples) {
 
 void level_detector::reset() {
     state_ = {};
-    release_tau_ = 1.0F;
-    envelope_scale_ = 1.0F;
+    release_tau_ = 1.0f;
+    envelope_scale_ = 1.0f;
 }
 
 void level_detector::process(const float* input, float* levels, std::int32_t count) {
@@ -75,8 +75,8 @@ void level_detector::process(const float* input, float* levels, std::int32_t cou
 
         if (peak >= envelope) {
             direct =
-                release_coef_ * (direct + release_tau_ * stored) + (1.0F - attack_coef_) * (peak - envelope);
-            stored = 0.0F;
+                release_coef_ * (direct + release_tau_ * stored) + (1.0f - attack_coef_) * (peak - envelope);
+            stored = 0.0f;
         } else {
             direct = release_.direct_from_direct * direct + release_.direct_from_stored * stored;
             // From the new `direct`, not the old: stored tunings depend on this curve.

@@ -40,8 +40,8 @@ private:
         float peak = 0;
         std::int32_t hold_counter = 0;
         float envelope = 1;
-        float direct = 0.5F;
-        float stored = 0.5F;
+        float direct = 0.5f;
+        float stored = 0.5f;
     };
 
     static transition second_order_release(double tau_s, double shape, double period_s);

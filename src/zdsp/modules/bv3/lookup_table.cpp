@@ -31,7 +31,7 @@ void zdsp_lookup_table_interpolate(const zdsp_lookup_table* table, float* sample
     for (float& sample : std::span(samples, count)) {
         const float position = (sample - config.x0) * config.scale;
         // In this order of arguments, NaN picks the first segment.
-        const auto segment = static_cast<std::int32_t>(std::min(std::max(0.0F, position), last_segment));
+        const auto segment = static_cast<std::int32_t>(std::min(std::max(0.0f, position), last_segment));
         const float rise = values[segment + 1] - values[segment];
         sample = values[segment] + rise * (position - static_cast<float>(segment));
     }

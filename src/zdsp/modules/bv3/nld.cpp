@@ -14,7 +14,7 @@
 namespace {
 
 std::int32_t to_samples(const zdsp_nld& nld, float time_ms) {
-    return zdsp::truncate_to<std::int32_t>(time_ms / 1000.0F * static_cast<float>(nld.sample_rate) + 0.5F);
+    return zdsp::truncate_to<std::int32_t>(time_ms / 1000.0f * static_cast<float>(nld.sample_rate) + 0.5f);
 }
 
 void set_hold(zdsp_nld& nld, float hold_ms) {
@@ -23,7 +23,7 @@ void set_hold(zdsp_nld& nld, float hold_ms) {
 }
 
 void set_lookahead(zdsp_nld& nld, float lookahead_ms) {
-    nld.lookahead_ms = std::min(std::max(0.0F, lookahead_ms), zdsp_nld::k_max_lookahead_ms);
+    nld.lookahead_ms = std::min(std::max(0.0f, lookahead_ms), zdsp_nld::k_max_lookahead_ms);
     zdsp_delay_set_delay(nld.lookahead,
                          std::min(to_samples(nld, nld.lookahead_ms), zdsp_nld::k_max_lookahead_samples));
 }
@@ -172,8 +172,8 @@ void zdsp_nld_set_float_param(zdsp_nld* nld, zdsp_param_address address, float v
 void zdsp_nld_update_harmonics(zdsp_nld* nld) {
     for (std::size_t index = 1; index < nld->weights.size(); ++index) {
         const auto previous_harmonic = static_cast<float>(index);
-        const float fade = std::min(std::max(0.0F, nld->range - previous_harmonic), 1.0F);
-        nld->weights[index] = fade * zdsp_db_to_gain((previous_harmonic - 1.0F) * nld->slope);
+        const float fade = std::min(std::max(0.0f, nld->range - previous_harmonic), 1.0f);
+        nld->weights[index] = fade * zdsp_db_to_gain((previous_harmonic - 1.0f) * nld->slope);
     }
     zdsp_shaper_curve_rebuild(nld->harmonic_curve);
 }
@@ -184,12 +184,12 @@ void zdsp_nld_update_coefficients(zdsp_nld* nld) {
 
 void zdsp_nld_harmonic_polynomial(void* context, float* values, std::int32_t count) {
     const auto& nld = *static_cast<const zdsp_nld*>(context);
-    const float evenness = std::sin(0.5F * std::numbers::pi_v<float> * nld.oddeven);
+    const float evenness = std::sin(0.5f * std::numbers::pi_v<float> * nld.oddeven);
     for (float& x : std::span(values, count)) {
         const float square = x * x;
         const float even = square * (nld.weights[1] + nld.weights[3] * square);
         const float odd = square * x * (nld.weights[2] + nld.weights[4] * square);
-        x = (1.0F + evenness) * even + (1.0F - evenness) * odd;
+        x = (1.0f + evenness) * even + (1.0f - evenness) * odd;
     }
 }
 

@@ -17,7 +17,7 @@
 
 struct zdsp_nld {
     static constexpr std::int32_t k_max_block = 256;
-    static constexpr float k_max_lookahead_ms = 50.0F;
+    static constexpr float k_max_lookahead_ms = 50.0f;
     /// The longest lookahead at 12000 Hz.
     static constexpr std::int32_t k_max_lookahead_samples = 600;
 

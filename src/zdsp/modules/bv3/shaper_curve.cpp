@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::int32_t k_points = 1025;
 constexpr std::int32_t k_origin = k_points / 2;
-constexpr float k_reach = 5.0F;
+constexpr float k_reach = 5.0f;
 constexpr float k_step = k_reach / k_origin;
 constexpr zdsp_lookup_table_config k_table{k_points, -k_reach, k_origin / k_reach};
 
@@ -48,7 +48,7 @@ void soft_limit(std::span<float> values, const zdsp_shaper_curve_settings& setti
     move_through_origin(values);
     limit_outwards(values.begin() + k_origin, values.end(), limit);
     limit_outwards(values.rbegin() + k_origin, values.rend(), limit);
-    if (settings.softness > 0.0F) {
+    if (settings.softness > 0.0f) {
         const double width_in_steps = double{settings.softness} / k_step;
         low_pass(values.begin(), values.end(), width_in_steps);
         low_pass(values.rbegin(), values.rend(), width_in_steps);

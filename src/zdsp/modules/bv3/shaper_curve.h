@@ -10,10 +10,10 @@ using zdsp_shaper_curve_callback = void (*)(void* context, float* values, std::i
 struct zdsp_shaper_curve_settings {
     /// Whether the limit, the rounding and the gain apply.
     bool enabled = true;
-    float limit_db = 6.0F;
+    float limit_db = 6.0f;
     /// The width of the rounding, in units of the input.
-    float softness = 0.2F;
-    float gain_db = 0.0F;
+    float softness = 0.2f;
+    float gain_db = 0.0f;
 
     bool operator==(const zdsp_shaper_curve_settings&) const = default;
 };

@@ -115,7 +115,7 @@ void spectral_compander::update_layout() {
 void spectral_compander::process(zdsp_complex* const* spectra, std::int32_t num_bins) {
     zdsp_probe_emit_complex_channels(probe_, k_probe_input_spectra, spectra, num_channels_, num_bins);
     measure_bands(spectra);
-    band_gain_.fill(1.0F);
+    band_gain_.fill(1.0f);
     run_full_band_stage(companders_[k_pre],
                         {k_probe_pre_level, k_probe_pre_compressor, k_probe_pre_expander});
     run_band_stage();
@@ -134,16 +134,16 @@ void spectral_compander::measure_bands(const zdsp_complex* const* spectra) {
 }
 
 void spectral_compander::run_full_band_stage(compander& stage, const stage_probes& probes) {
-    float power = 0.0F;
+    float power = 0.0f;
     for (std::int32_t first = 0; first < num_channels_ * k_num_bands; first += k_num_bands)
         power = std::max(power, zdsp_bv3_sum(&band_energy_[first], k_num_bands));
     const float level_db = zdsp_power_to_db(power);
     zdsp_probe_emit_scalar(probe_, probes.level, level_db);
 
     const float compressor_db =
-        compressors_enabled_ ? zdsp_bvfd_compressor_process(&stage.compressor, level_db) : 0.0F;
+        compressors_enabled_ ? zdsp_bvfd_compressor_process(&stage.compressor, level_db) : 0.0f;
     const float expander_db =
-        expanders_enabled_ ? zdsp_bvfd_expander_process(&stage.expander, level_db) : 0.0F;
+        expanders_enabled_ ? zdsp_bvfd_expander_process(&stage.expander, level_db) : 0.0f;
     zdsp_probe_emit_scalar(probe_, probes.compressor_gain, compressor_db);
     zdsp_probe_emit_scalar(probe_, probes.expander_gain, expander_db);
     zdsp_bv3_apply_common_gain(compressor_db + expander_db, band_gain_.data(), band_energy_.data(),
@@ -169,7 +169,7 @@ void spectral_compander::run_band_stage() {
 per_band<float> spectral_compander::band_levels_db() const {
     per_band<float> levels_db;
     for (std::int32_t b = 0; b < k_num_bands; ++b) {
-        float power = 0.0F;
+        float power = 0.0f;
         for (std::int32_t c = 0; c < num_channels_; ++c)
             power = std::max(power, band_energy_[c * k_num_bands + b]);
         levels_db[b] = zdsp_power_to_db(power * bands_[b].weight);

@@ -47,7 +47,7 @@ constexpr std::int32_t k_lowpass_latency = 44;
 
 constexpr nld_design k_low_device{.highpass_hz = 20,
                                   .highpass_order = 4,
-                                  .ballistics = {.attack_ms = 6, .release_ms = 100, .release_shape = 0.8F},
+                                  .ballistics = {.attack_ms = 6, .release_ms = 100, .release_shape = 0.8f},
                                   .hold_ms = 3,
                                   .lookahead_ms = 3};
 constexpr nld_design k_upper_device{.highpass_hz = 20,
@@ -178,7 +178,7 @@ void zdsp_virtualbass_process(zdsp_virtualbass* section, const float* const* inp
                               std::int32_t num_frames) {
     if (!section->enabled) {
         for (std::int32_t c = 0; c < section->channels; ++c)
-            std::fill_n(outputs[c], num_frames, 0.0F);
+            std::fill_n(outputs[c], num_frames, 0.0f);
         return;
     }
     const std::int32_t num_low_frames = num_frames / k_bass_decimation;
@@ -188,7 +188,7 @@ void zdsp_virtualbass_process(zdsp_virtualbass* section, const float* const* inp
     zdsp_multirate_analyze(section->bank, &mix, num_whole_frames, &mix, nullptr);
     shape_bass(*section, mix, num_low_frames);
     zdsp_multirate_synthesize(section->bank, &mix, nullptr, num_low_frames, outputs);
-    std::fill(outputs[0] + num_whole_frames, outputs[0] + num_frames, 0.0F);
+    std::fill(outputs[0] + num_whole_frames, outputs[0] + num_frames, 0.0f);
     zdsp_vec_copy(outputs[0], outputs[1], num_frames);
 }
 

@@ -24,7 +24,7 @@ constexpr zdsp_dynamics_light_parameters k_default_settings{
     .lookahead_time_ms = 6,
     .sidechain_subsampling_factor = 1,
     .rms_smoothing_time_ms = 20,
-    .knee_width_dB = 0.0001F,
+    .knee_width_dB = 0.0001f,
     .mode = zdsp_dynamics_light_parameters_dmode_limiter,
 };
 

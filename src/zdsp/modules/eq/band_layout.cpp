@@ -9,11 +9,11 @@ namespace zdsp::eq {
 namespace {
 
 constexpr std::array<float, k_default_bands> k_default_frequencies{
-    136.0F, 165.14285F, 401.06122F, 974.00586F, 2365.4429F, 5744.647F, 6975.6426F};
-constexpr float k_default_shelf_q = 0.6330235F;
-constexpr float k_default_peak_q = 0.74854934F;
+    136.0f, 165.14285f, 401.06122f, 974.00586f, 2365.4429f, 5744.647f, 6975.6426f};
+constexpr float k_default_shelf_q = 0.6330235f;
+constexpr float k_default_peak_q = 0.74854934f;
 /// A steeper shelf would overshoot.
-constexpr float k_max_shelf_q = 0.70710677F;
+constexpr float k_max_shelf_q = 0.70710677f;
 
 struct curve_point {
     float frequency;
@@ -21,14 +21,14 @@ struct curve_point {
 };
 
 constexpr std::array<curve_point, 30> k_weighting_curve{{
-    {10.0F, 0.21153177F},     {13.07F, 0.3012657F},     {17.1F, 0.41862437F},     {22.37F, 0.56053704F},
-    {29.25F, 0.7276483F},     {38.26F, 0.8682094F},     {50.04F, 0.9712078F},     {65.45F, 0.9997332F},
-    {85.6F, 0.9750738F},      {111.95F, 0.9103771F},    {146.42F, 0.83268654F},   {191.49F, 0.74396586F},
-    {250.43F, 0.65852815F},   {327.53F, 0.5767506F},    {428.37F, 0.5042811F},    {560.24F, 0.4406776F},
-    {732.72F, 0.38553497F},   {958.29F, 0.33371723F},   {1253.3F, 0.28436166F},   {1639.13F, 0.23934036F},
-    {2143.74F, 0.19656111F},  {2803.7F, 0.15569341F},   {3666.82F, 0.11821517F},  {4795.66F, 0.08622251F},
-    {6272.01F, 0.0590045F},   {8202.86F, 0.03777536F},  {10728.13F, 0.02303974F}, {14030.81F, 0.01334614F},
-    {18350.22F, 0.00743848F}, {23999.37F, 0.00001552F},
+    {10.0f, 0.21153177f},     {13.07f, 0.3012657f},     {17.1f, 0.41862437f},     {22.37f, 0.56053704f},
+    {29.25f, 0.7276483f},     {38.26f, 0.8682094f},     {50.04f, 0.9712078f},     {65.45f, 0.9997332f},
+    {85.6f, 0.9750738f},      {111.95f, 0.9103771f},    {146.42f, 0.83268654f},   {191.49f, 0.74396586f},
+    {250.43f, 0.65852815f},   {327.53f, 0.5767506f},    {428.37f, 0.5042811f},    {560.24f, 0.4406776f},
+    {732.72f, 0.38553497f},   {958.29f, 0.33371723f},   {1253.3f, 0.28436166f},   {1639.13f, 0.23934036f},
+    {2143.74f, 0.19656111f},  {2803.7f, 0.15569341f},   {3666.82f, 0.11821517f},  {4795.66f, 0.08622251f},
+    {6272.01f, 0.0590045f},   {8202.86f, 0.03777536f},  {10728.13f, 0.02303974f}, {14030.81f, 0.01334614f},
+    {18350.22f, 0.00743848f}, {23999.37f, 0.00001552f},
 }};
 
 float weight_at(float frequency) {
@@ -62,10 +62,10 @@ float custom_q(std::span<const float> frequencies, std::size_t band, float sampl
         return k_max_shelf_q;
     // Widens the upper bands, which the bilinear transform squeezes.
     const float warp =
-        band == 0 ? 1.0F : std::cos(std::numbers::pi_v<float> * frequencies[band - 1] / sample_rate);
+        band == 0 ? 1.0f : std::cos(std::numbers::pi_v<float> * frequencies[band - 1] / sample_rate);
     const float octaves = width_in_octaves(frequencies, band);
-    return is_shelf(frequencies, band) ? std::min(warp * warp / (2.0F * octaves), k_max_shelf_q)
-                                       : warp * warp / (0.5F * octaves);
+    return is_shelf(frequencies, band) ? std::min(warp * warp / (2.0f * octaves), k_max_shelf_q)
+                                       : warp * warp / (0.5f * octaves);
 }
 
 zdsp_iir_filter_parameters_dtype type_of(std::span<const float> frequencies, std::size_t band) {
@@ -77,7 +77,7 @@ zdsp_iir_filter_parameters_dtype type_of(std::span<const float> frequencies, std
 } // namespace
 
 bool are_band_frequencies(std::span<const float> frequencies) {
-    return std::ranges::all_of(frequencies, [](float hz) { return hz > 0.0F && std::isfinite(hz); }) &&
+    return std::ranges::all_of(frequencies, [](float hz) { return hz > 0.0f && std::isfinite(hz); }) &&
            std::ranges::adjacent_find(frequencies, std::greater_equal()) == frequencies.end();
 }
 
@@ -91,10 +91,10 @@ band_layout lay_out_bands(std::span<const float> custom_frequencies, std::int32_
         const float default_q = is_shelf(frequencies, k) ? k_default_shelf_q : k_default_peak_q;
         layout.bands[k] = {.filter = {.type = type_of(frequencies, k),
                                       .fchz = frequencies[k],
-                                      .gaindb = 0.0F,
+                                      .gaindb = 0.0f,
                                       .q = is_custom ? custom_q(frequencies, k, rate) : default_q,
                                       .order = 2,
-                                      .enabled = frequencies[k] < 0.5F * rate},
+                                      .enabled = frequencies[k] < 0.5f * rate},
                            .weight = weight_at(frequencies[k])};
     }
     return layout;

@@ -9,10 +9,10 @@
 namespace zdsp::eq {
 namespace {
 
-constexpr float k_glide_db_per_second = 60.0F;
+constexpr float k_glide_db_per_second = 60.0f;
 /// The share of the mean boost that is taken off every band, to keep headroom.
-constexpr float k_compensated_share = 0.75F;
-constexpr std::array<float, k_biquad_coefficients> k_unity_section{1.0F};
+constexpr float k_compensated_share = 0.75f;
+constexpr std::array<float, k_biquad_coefficients> k_unity_section{1.0f};
 
 } // namespace
 
@@ -47,13 +47,13 @@ bool graphic_equalizer::glide_towards(const band_gains& targets, std::int32_t nu
 }
 
 float graphic_equalizer::boost_compensation_db() const {
-    float weighted_boosts = 0.0F;
-    float total_weight = 0.0F;
+    float weighted_boosts = 0.0f;
+    float total_weight = 0.0f;
     for (int k = 0; k < num_bands(); ++k) {
-        weighted_boosts += std::max(gains_[k], 0.0F) * layout_.bands[k].weight;
+        weighted_boosts += std::max(gains_[k], 0.0f) * layout_.bands[k].weight;
         total_weight += layout_.bands[k].weight;
     }
-    return num_bands() > 0 ? k_compensated_share * weighted_boosts / total_weight : 0.0F;
+    return num_bands() > 0 ? k_compensated_share * weighted_boosts / total_weight : 0.0f;
 }
 
 void graphic_equalizer::design() {

@@ -102,7 +102,7 @@ struct lr_module : module_base<lr_module> {
         return ZDSP_OK;
     }
 
-    bool accepts_fade_time(float seconds) const { return seconds >= 0.0F && seconds * sample_rate < 0x1p31F; }
+    bool accepts_fade_time(float seconds) const { return seconds >= 0.0f && seconds * sample_rate < 0x1p31f; }
 
     void set_fade_time(float seconds) {
         fade_time = seconds;
@@ -111,7 +111,7 @@ struct lr_module : module_base<lr_module> {
 
     bool active = false;
     bool prepared = false;
-    float fade_time = 0.01F;
+    float fade_time = 0.01f;
     float sample_rate = 0;
     lr_crossfade crossfade;
 };

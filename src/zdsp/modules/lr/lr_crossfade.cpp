@@ -23,7 +23,7 @@ void lr_crossfade::finish_fade() {
 
 void lr_crossfade::set_length(std::int32_t frames) {
     length_ = std::max(frames, 0);
-    inv_length_ = frames < 1 ? 0.0F : 1.0F / static_cast<float>(frames);
+    inv_length_ = frames < 1 ? 0.0f : 1.0f / static_cast<float>(frames);
 }
 
 void lr_crossfade::settle_position() {
@@ -54,8 +54,8 @@ void lr_crossfade::mix(float* left, float* right, std::int32_t num_frames) {
     for (std::int32_t i = 0; i < num_frames; ++i) {
         const float crossed = static_cast<float>(position_) * inv_length_;
         const float old_left = left[i];
-        left[i] = crossed * right[i] + (1.0F - crossed) * old_left;
-        right[i] = (1.0F - crossed) * right[i] + crossed * old_left;
+        left[i] = crossed * right[i] + (1.0f - crossed) * old_left;
+        right[i] = (1.0f - crossed) * right[i] + crossed * old_left;
         if (position_ != goal)
             position_ += position_ < goal ? 1 : -1;
     }

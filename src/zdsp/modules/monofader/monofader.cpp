@@ -22,7 +22,7 @@ struct monofader_module : module_base<monofader_module> {
     }
 
     zdsp_status process(zdsp_io_buffer& io) const {
-        if (enabled != 0 && gains.balance != 0.0F)
+        if (enabled != 0 && gains.balance != 0.0f)
             zdsp_sumdiff_process(&gains, io.channels, io.channels, io.num_frames);
         return ZDSP_OK;
     }

@@ -14,13 +14,13 @@
 namespace zdsp::peaklimiter {
 namespace {
 
-constexpr float k_shortest_hold_ms = 17.0F;
-constexpr float k_log2_of_10 = 3.321928F;
+constexpr float k_shortest_hold_ms = 17.0f;
+constexpr float k_log2_of_10 = 3.321928f;
 /// Leaves room to double a length.
 constexpr std::int32_t k_longest_hold_points = 1 << 29;
 
 std::int32_t whole_points(float time_ms, float point_rate) {
-    return std::clamp(truncate_to<std::int32_t>(0.5F + time_ms / 1000.0F * point_rate), 1,
+    return std::clamp(truncate_to<std::int32_t>(0.5f + time_ms / 1000.0f * point_rate), 1,
                       k_longest_hold_points);
 }
 
@@ -32,11 +32,11 @@ struct block_timing {
 
     block_timing(const zdsp_peak_envelope& envelope, float transience) {
         const auto& timing = envelope.timing;
-        const float scale = 1.0F - 0.95F * std::fmin(std::fmax(transience, 0.0F), 1.0F);
+        const float scale = 1.0f - 0.95f * std::fmin(std::fmax(transience, 0.0f), 1.0f);
         const auto scaled = truncate_to<std::int32_t>(scale * static_cast<float>(timing.hold_points));
         hold_points = std::min(std::max(scaled, timing.shortest_hold_points), timing.hold_points);
-        release_exponent = timing.release_exponent / std::max(scale, 0.25F);
-        backs_up_hold = scale < 0.9F;
+        release_exponent = timing.release_exponent / std::max(scale, 0.25f);
+        backs_up_hold = scale < 0.9f;
     }
 };
 
@@ -66,7 +66,7 @@ float next_reduction_db(zdsp_peak_envelope& envelope, float excess_db, const blo
         state.fluctuation.next(held_db, timing.power_smoothing, timing.deviation_smoothing);
     const auto retained = std::bit_cast<float>(
         zdsp_fast_exp2_bits(fluctuation * block.release_exponent / std::numbers::ln2_v<float>));
-    const float fast_db = state.fast.next(held_db, 1.0F - retained);
+    const float fast_db = state.fast.next(held_db, 1.0f - retained);
     const float slow_db = state.slow.next(excess_db, timing.slow);
 
     state.reduction_db += timing.attack * (std::max(fast_db, slow_db) - state.reduction_db);
@@ -104,7 +104,7 @@ std::int32_t zdsp_peak_envelope_prepare(zdsp_peak_envelope* envelope, float samp
 
 void zdsp_peak_envelope_reset(zdsp_peak_envelope* envelope) {
     envelope->state = {};
-    envelope->last_gain = 1.0F;
+    envelope->last_gain = 1.0f;
 }
 
 void zdsp_peak_envelope_process(zdsp_peak_envelope* envelope, const float* signal, float* gains,
@@ -116,8 +116,8 @@ void zdsp_peak_envelope_process(zdsp_peak_envelope* envelope, const float* signa
         const float level_db =
             zdsp_fast_log2_fine(zdsp_vec_max_abs(signal + start, factor)) * zdsp::k_db_per_log2_gain;
         const float reduction_db =
-            next_reduction_db(*envelope, std::max(level_db - envelope->threshold_db, 0.0F), block);
-        const float gain = zdsp_fast_exp2_fine(reduction_db * -k_log2_of_10 / 20.0F);
+            next_reduction_db(*envelope, std::max(level_db - envelope->threshold_db, 0.0f), block);
+        const float gain = zdsp_fast_exp2_fine(reduction_db * -k_log2_of_10 / 20.0f);
         zelvo::GainRamp::between(envelope->last_gain, gain, factor).fill(gains + start, factor);
         envelope->last_gain = gain;
     }

@@ -88,7 +88,7 @@ void zdsp_peak_limiter_set(zdsp_peak_limiter* limiter, const zdsp_peak_limiter_c
                            const zdsp_peak_limiter_settings* settings) {
     limiter->control = *control;
     limiter->settings = *settings;
-    if (limiter->sample_rate > 0.0F)
+    if (limiter->sample_rate > 0.0f)
         retune(*limiter);
 }
 

@@ -62,7 +62,7 @@ struct peaklimiter_module : module_base<peaklimiter_module> {
         for (std::int32_t c = 0; c < io.num_channels; ++c)
             zdsp_vec_scale(io.channels[c], input_gain, io.channels[c], io.num_frames);
         zdsp_probe_emit_io(&probe, k_probe_input, &io);
-        zdsp_peak_limiter_process(limiter, io.channels, io.channels, io.num_frames, 0.0F);
+        zdsp_peak_limiter_process(limiter, io.channels, io.channels, io.num_frames, 0.0f);
         zdsp_probe_emit_channels(&probe, k_probe_gains, gains, num_channels, io.num_frames);
         zdsp_probe_emit_io(&probe, k_probe_output, &io);
         return ZDSP_OK;
@@ -80,7 +80,7 @@ struct peaklimiter_module : module_base<peaklimiter_module> {
             return ZDSP_ERR_CODEC;
         state = *decoded;
         state.has_limiter = true;
-        state.limiter.threshold_db = 0.0F;
+        state.limiter.threshold_db = 0.0f;
         control.link = state.link;
         working = settings_of(state.limiter);
         input_gain = zdsp_db_to_gain(state.limiter.input_gain_db);

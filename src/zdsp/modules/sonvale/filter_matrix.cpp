@@ -155,7 +155,7 @@ void zdsp_filter_matrix_add_identity(zdsp_filter_matrix* matrix, std::int32_t sa
         return;
     float taps[k_num_taps]{};
     float section[zdsp::k_fir_section_coefficients]{};
-    taps[reversed ? k_num_taps - 1 : 0] = 1.0F;
+    taps[reversed ? k_num_taps - 1 : 0] = 1.0f;
     const zdsp_filter_path identity{sample_rate, channel, k_num_taps, 1, taps, section, 0};
     zdsp_filter_path_copy(&matrix->paths[matrix->path_count++], &identity);
 }

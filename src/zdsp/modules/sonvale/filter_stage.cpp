@@ -6,7 +6,7 @@
 namespace zdsp::sonvale {
 namespace {
 
-constexpr float k_identity_tap = 1.0F;
+constexpr float k_identity_tap = 1.0f;
 
 zdsp_filter_matrix* carve_matrix(memory_carver& carver, const zdsp_static_parameters_common& common,
                                  const zdsp_sonvale_static_params& limits) {

@@ -40,7 +40,7 @@ struct sonvale_module : module_base<sonvale_module> {
         if (fade == fade_phase::out) {
             // What was playing: the filters, unless they have only just been switched on.
             render(io, enabled == 0 || filters.has_waiting_set());
-            zdsp_io_gain_ramp(&io, 1.0F, 0.0F);
+            zdsp_io_gain_ramp(&io, 1.0f, 0.0f);
             fade = fade_phase::in;
             return ZDSP_OK;
         }
@@ -48,7 +48,7 @@ struct sonvale_module : module_base<sonvale_module> {
             filters.install(sample_rate);
         render(io, enabled != 0);
         if (std::exchange(fade, fade_phase::none) == fade_phase::in)
-            zdsp_io_gain_ramp(&io, 0.0F, 1.0F);
+            zdsp_io_gain_ramp(&io, 0.0f, 1.0f);
         return ZDSP_OK;
     }
 
@@ -151,7 +151,7 @@ struct sonvale_module : module_base<sonvale_module> {
     std::int32_t enabled = 0;
     std::int32_t sample_rate = 0;
     std::int32_t num_channels = 0;
-    float bypass_gain = 1.0F;
+    float bypass_gain = 1.0f;
     /// A block has played since the last reset or enabling, so a change must fade.
     bool primed = false;
     fade_phase fade = fade_phase::none;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::array<std::int32_t, k_max_bands> k_units_of_band{7, 4, 2};
 constexpr std::int32_t k_lookahead_capacity = 16;
-constexpr float k_lowest_highpass_hz = 15.0F;
+constexpr float k_lowest_highpass_hz = 15.0f;
 
 /// The signals that a unit high-passes.
 enum unit_lane { k_fundamental, k_above_slope, k_product };
@@ -72,21 +72,21 @@ std::optional<fourth_order_filter> zdsp_virtualbass3_hp4_design(float cutoff_hz,
     static constexpr struct {
         float stiffness;
         float damping;
-    } k_prototype[] = {{2.3629422F, 2.6321902F}, {1.0366269F, 0.4653608F}};
+    } k_prototype[] = {{2.3629422f, 2.6321902f}, {1.0366269f, 0.4653608f}};
 
-    if (cutoff_hz >= sample_rate / 2.0F)
+    if (cutoff_hz >= sample_rate / 2.0f)
         return std::nullopt;
     fourth_order_filter filter{};
-    const float k = 2.0F * sample_rate;
-    const float omega = 2.0F * std::numbers::pi_v<float> * cutoff_hz;
+    const float k = 2.0f * sample_rate;
+    const float omega = 2.0f * std::numbers::pi_v<float> * cutoff_hz;
     for (int index = 0; index < fourth_order_filter::k_sections; ++index) {
         const float stiffness = k_prototype[index].stiffness * omega * omega;
         const float damping = k_prototype[index].damping * k * omega;
         const float a0 = stiffness + k * k + damping;
         float* section = filter.section(index);
         section[0] = section[2] = k * k / a0;
-        section[1] = -2.0F * section[0];
-        section[3] = -(2.0F * stiffness - 2.0F * k * k) / a0;
+        section[1] = -2.0f * section[0];
+        section[3] = -(2.0f * stiffness - 2.0f * k * k) / a0;
         section[4] = -(stiffness + k * k - damping) / a0;
     }
     return filter;
@@ -100,7 +100,7 @@ void design_unit(harmonic_unit& unit, std::int32_t order, const zdsp_virtualbass
     const float cutoff_hz = std::max(k_lowest_highpass_hz, fundamental_hz);
     const float slope_cutoff_hz =
         std::min(std::max(settings.highest_fundamental_hz * settings.width_ratio, fundamental_hz),
-                 region_hz / ((static_cast<float>(order + 1) - settings.width_ratio) + 1e-10F));
+                 region_hz / ((static_cast<float>(order + 1) - settings.width_ratio) + 1e-10f));
 
     unit.detector.design(order, region_hz, sample_rate);
     const auto design_lane = [&](unit_lane lane, float corner_hz) {
@@ -128,9 +128,9 @@ void design_stages(zdsp_virtualbass3_band& band) {
 void zdsp_virtualbass3_band_design(zdsp_virtualbass3_band& band, bool with_stages) {
     if (with_stages)
         design_stages(band);
-    const float slope = std::pow(10.0F, band.settings.slope_db / 20.0F);
-    band.slope_weight = std::sqrt(slope * slope - 1.0F);
-    band.feedback_gain = 1.0F / (slope + 1.0F);
+    const float slope = std::pow(10.0f, band.settings.slope_db / 20.0f);
+    band.slope_weight = std::sqrt(slope * slope - 1.0f);
+    band.feedback_gain = 1.0f / (slope + 1.0f);
     zdsp_delay_set_delay(band.lookahead, band.sample_rate >= 3000 ? 11 : 10);
 }
 
@@ -143,7 +143,7 @@ void generate_base(zdsp_virtualbass3_band& band, const band_block& block, float*
     float fed_back = band.fed_back;
     for (std::int32_t k = 0; k < block.num_frames; ++k) {
         const float modulation = fed_back * inverse_envelope[k] * band.feedback_gain;
-        harmonics[k] = fed_back = highpass.tick(block.delayed[k] * (1.0F + modulation));
+        harmonics[k] = fed_back = highpass.tick(block.delayed[k] * (1.0f + modulation));
     }
     band.base_highpass = highpass;
     band.fed_back = fed_back;
@@ -156,7 +156,7 @@ void zdsp_virtualbass3_unit_process(harmonic_unit& unit, const band_block& block
     filter_lanes::block filtered;
     const auto unfiltered = [&](std::int32_t k) {
         return zelvo::simd::fromLanes(block.delayed[k], block.input[k], block.delayed[k] * harmonics[k],
-                                      0.0F);
+                                      0.0f);
     };
     unit.highpasses.process(unfiltered, filtered, num_frames);
 
@@ -166,14 +166,14 @@ void zdsp_virtualbass3_unit_process(harmonic_unit& unit, const band_block& block
         const float slope_term = slope_weight * filtered[k][k_above_slope];
         level[k] =
             std::sqrt(fundamental * fundamental + slope_term * slope_term +
-                      std::abs(0.1F * block.input[k] * harmonics[k]) + std::abs(filtered[k][k_product]));
+                      std::abs(0.1f * block.input[k] * harmonics[k]) + std::abs(filtered[k][k_product]));
     }
     low_block inverse_level;
     unit.detector.process(level.data(), block.timing, inverse_level.data(), num_frames);
 
     for (std::int32_t k = 0; k < num_frames; ++k)
         harmonics[k] =
-            filtered[k][k_product] * inverse_level[k] + (is_last ? 0.0F : filtered[k][k_fundamental]);
+            filtered[k][k_product] * inverse_level[k] + (is_last ? 0.0f : filtered[k][k_fundamental]);
 }
 
 zdsp_virtualbass3_band* carve_band(zdsp::memory_carver& carver) {
@@ -237,7 +237,7 @@ void zdsp_virtualbass3_band_reset(zdsp_virtualbass3_band* band) {
     band->tracker = {};
     band->base_detector.reset();
     band->base_highpass.reset();
-    band->fed_back = 0.0F;
+    band->fed_back = 0.0f;
     for (harmonic_unit& unit : band->units) {
         unit.detector.reset();
         unit.highpasses.reset();

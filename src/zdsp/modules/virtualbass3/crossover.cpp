@@ -9,8 +9,8 @@ using namespace zdsp::virtualbass3;
 
 namespace {
 
-constexpr float k_band_ratio = 1.6245048F; // 0.7 octaves
-constexpr float k_lowest_fundamental_hz = 10.0F;
+constexpr float k_band_ratio = 1.6245048f; // 0.7 octaves
+constexpr float k_lowest_fundamental_hz = 10.0f;
 
 enum class pass { low, high };
 
@@ -33,7 +33,7 @@ void design_split(zdsp_virtualbass3_crossover::split& split, float corner_hz, fl
 void design_allpass(fourth_order_filter& filter, const float* pole_section) {
     const float c1 = pole_section[3];
     const float c2 = pole_section[4];
-    filter.coefficients = {-c2, -c1, 1.0F, c1, c2, 1.0F, 0.0F, 0.0F, 0.0F, 0.0F};
+    filter.coefficients = {-c2, -c1, 1.0f, c1, c2, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 }
 
 void zdsp_virtualbass3_crossover_design(zdsp_virtualbass3_crossover& crossover) {

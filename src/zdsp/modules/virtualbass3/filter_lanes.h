@@ -18,7 +18,7 @@ public:
         for (std::size_t i = 0; i < coefficients_.size(); ++i)
             coefficients_[i][lane] = filter.coefficients[i];
         for (lanes& memory : state_)
-            memory[lane] = 0.0F;
+            memory[lane] = 0.0f;
     }
 
     void reset() { state_ = {}; }

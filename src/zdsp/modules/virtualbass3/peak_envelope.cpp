@@ -8,8 +8,8 @@
 namespace zdsp::virtualbass3 {
 namespace {
 
-constexpr float k_hold_periods = 2.0F;
-constexpr float k_least_candidate = 1e-7F;
+constexpr float k_hold_periods = 2.0f;
+constexpr float k_least_candidate = 1e-7f;
 /// The reserves age by this much at each review, which comes this long after a peak and then a sample sooner.
 constexpr std::int32_t k_review_interval = 8;
 constexpr float k_review_step = k_review_interval;
@@ -22,25 +22,25 @@ bool peak_envelope::held_peak::is_due_to_decay() const {
 
 void peak_envelope::held_peak::hold(float new_level, float length) {
     level = new_level;
-    decay_rate = 0.0F;
+    decay_rate = 0.0f;
     remaining = hold_length = length;
 }
 
 void peak_envelope::held_peak::start_decay(float length) {
     decay_length = length;
-    decay_rate = zdsp_fast_reciprocal_fine(std::max(length, 1.0F));
+    decay_rate = zdsp_fast_reciprocal_fine(std::max(length, 1.0f));
 }
 
 void peak_envelope::process(const float* input, const float* period, float* output, std::int32_t num_frames) {
     for (std::int32_t k = 0; k < num_frames; ++k) {
         const float magnitude = std::abs(input[k]);
-        current_.remaining = current_.remaining > 0.0F ? current_.remaining - 1.0F : 0.0F;
+        current_.remaining = current_.remaining > 0.0f ? current_.remaining - 1.0f : 0.0f;
         float envelope = current_.value();
 
         if (envelope < magnitude) {
             envelope = current_.level = magnitude;
             current_.hold_length = period[k];
-            current_.decay_rate = 0.0F;
+            current_.decay_rate = 0.0f;
             samples_to_review_ = k_review_interval;
         } else {
             // A candidate lasts for its own sample only; stored tunings depend on this.
@@ -69,8 +69,8 @@ void peak_envelope::review(float envelope, float candidate) {
         return;
     }
 
-    first.remaining = std::max(first.remaining - k_review_step, 0.0F);
-    second.remaining = std::max(second.remaining - k_review_step, 0.0F);
+    first.remaining = std::max(first.remaining - k_review_step, 0.0f);
+    second.remaining = std::max(second.remaining - k_review_step, 0.0f);
     const float candidate_hold = std::max(min_hold_, k_hold_periods * candidate_period_ + k_review_step);
 
     if (candidate > first.value()) {

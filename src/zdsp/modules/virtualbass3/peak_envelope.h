@@ -28,14 +28,14 @@ private:
         float decay_length = 0;
 
         float value() const {
-            const float progress = decay_rate * std::max(decay_length - remaining, 0.0F);
-            return level * (1.0F - progress * progress);
+            const float progress = decay_rate * std::max(decay_length - remaining, 0.0f);
+            return level * (1.0f - progress * progress);
         }
-        bool is_flat() const { return decay_rate == 0.0F; }
+        bool is_flat() const { return decay_rate == 0.0f; }
         bool is_due_to_decay() const;
         void hold(float new_level, float length);
         void start_decay(float length);
-        void clear() { level = decay_rate = 0.0F; }
+        void clear() { level = decay_rate = 0.0f; }
     };
 
     void review(float envelope, float candidate);

@@ -9,36 +9,36 @@
 namespace zdsp::virtualbass3 {
 namespace {
 
-constexpr float k_decay_per_sample = 0.25F;
-constexpr float k_release_octaves_per_period = 2.01978F;
-constexpr float k_least_weight = 1e-9F;
+constexpr float k_decay_per_sample = 0.25f;
+constexpr float k_release_octaves_per_period = 2.01978f;
+constexpr float k_least_weight = 1e-9f;
 
 float release_coefficient(float period) {
-    const float octaves = -k_release_octaves_per_period * zdsp_fast_reciprocal(period + 1.0F);
-    return 1.0F - std::bit_cast<float>(zdsp_fast_exp2_bits(octaves));
+    const float octaves = -k_release_octaves_per_period * zdsp_fast_reciprocal(period + 1.0f);
+    return 1.0f - std::bit_cast<float>(zdsp_fast_exp2_bits(octaves));
 }
 
 } // namespace
 
 void period_tracker::process(const float* input, detector_timing& timing, std::int32_t num_frames,
                              std::int32_t sample_rate) {
-    const float max_age = static_cast<float>(sample_rate) / 4.0F;
+    const float max_age = static_cast<float>(sample_rate) / 4.0f;
     for (std::int32_t k = 0; k < num_frames; ++k) {
         const float magnitude = std::abs(input[k]);
         // The level is that of the sample after the peak; stored tunings depend on this.
         if (magnitude < previous_ && previous_ > before_previous_)
             pending_level_ = magnitude;
-        const bool peak_due = pending_level_ > 0.0F && samples_since_peak_ >= k_dead_time;
-        const float estimate = peak_due ? accept_peak(max_age) : 0.0F;
+        const bool peak_due = pending_level_ > 0.0f && samples_since_peak_ >= k_dead_time;
+        const float estimate = peak_due ? accept_peak(max_age) : 0.0f;
         half_period_ = std::max(half_period_ - k_decay_per_sample, estimate);
 
         for (float& age : ages_)
-            age += age < max_age ? 1.0F : 0.0F;
+            age += age < max_age ? 1.0f : 0.0f;
         before_previous_ = previous_;
         previous_ = magnitude;
         samples_since_peak_ = std::min(samples_since_peak_ + 1, k_dead_time);
 
-        timing.period[k] = 2.0F * half_period_;
+        timing.period[k] = 2.0f * half_period_;
         timing.release[k] = release_coefficient(timing.period[k]);
     }
 }
@@ -49,11 +49,11 @@ float period_tracker::accept_peak(float max_age) {
     const float estimate = mean_age_of_matching_peaks(level, max_age);
     remember_peak(level);
     samples_since_peak_ = 0;
-    pending_level_ = 0.0F;
+    pending_level_ = 0.0f;
 
     // A louder peak may be a new note, which makes the old estimate worth less.
     if (last_level_ < level)
-        half_period_ *= std::min(last_level_ * zdsp_fast_reciprocal(level), 1.0F);
+        half_period_ *= std::min(last_level_ * zdsp_fast_reciprocal(level), 1.0f);
     last_level_ = level;
     return estimate;
 }
@@ -62,13 +62,13 @@ float period_tracker::accept_peak(float max_age) {
 /// Votes grow with the distance, and fade out over the second half of `max_age`.
 float period_tracker::mean_age_of_matching_peaks(float level, float max_age) const {
     float total_weight = k_least_weight;
-    float weighted_age = 0.0F;
+    float weighted_age = 0.0f;
     float unmatched = level;
     for (int back = 1; back < k_history; ++back) {
         const int i = k_history - back;
-        const float shortfall = std::max(level - levels_[i], 0.0F);
-        const float recency = std::min((max_age - ages_[i]) / (0.5F * max_age), 1.0F);
-        const float weight = static_cast<float>(back) * recency * std::max(unmatched - shortfall, 0.0F);
+        const float shortfall = std::max(level - levels_[i], 0.0f);
+        const float recency = std::min((max_age - ages_[i]) / (0.5f * max_age), 1.0f);
+        const float weight = static_cast<float>(back) * recency * std::max(unmatched - shortfall, 0.0f);
         total_weight += weight;
         weighted_age += weight * ages_[i];
         unmatched = shortfall;
@@ -79,7 +79,7 @@ float period_tracker::mean_age_of_matching_peaks(float level, float max_age) con
 void period_tracker::remember_peak(float level) {
     std::shift_left(ages_.begin(), ages_.end(), 1);
     std::shift_left(levels_.begin(), levels_.end(), 1);
-    ages_.back() = 0.0F;
+    ages_.back() = 0.0f;
     levels_.back() = level;
 
     // Before the latest drop in level, a peak hides the quieter ones that preceded it.

@@ -16,7 +16,7 @@ zdsp_virtualbass3_crossover_settings crossover_settings(const zdsp_virtualbass3_
 }
 
 zdsp_virtualbass3_band_settings band_settings(const zdsp_virtualbass3_state& state, std::int32_t index) {
-    return {index, state.width / 100.0F, state.harmonic_region, state.highest_fundamental, state.slope};
+    return {index, state.width / 100.0f, state.harmonic_region, state.highest_fundamental, state.slope};
 }
 
 zdsp_iir_filter_parameters second_order(zdsp_iir_filter_parameters_dtype type, float frequency_hz,
@@ -107,7 +107,7 @@ const float* signal_path::process(zdsp_io_buffer& io, const zdsp_virtualbass3_st
         float* samples = io.channels[channel];
         zdsp_delay_process_inplace(dry_delays_[channel], samples, num_frames);
         if (state.solo_bass)
-            std::fill_n(samples, num_frames, 0.0F);
+            std::fill_n(samples, num_frames, 0.0f);
         if (!state.no_bass)
             zdsp_vec_add(samples, wet_, samples, num_frames);
     }
@@ -120,7 +120,7 @@ void signal_path::generate_harmonics(std::int32_t num_frames, const zdsp_virtual
     low_block bass;
     resampler_.decimate(wet_, bass.data(), num_frames);
     // Stored tunings depend on this change of polarity.
-    zdsp_vec_scale(bass.data(), -1.0F, bass.data(), low_frames);
+    zdsp_vec_scale(bass.data(), -1.0f, bass.data(), low_frames);
 
     std::array<low_block, k_max_bands> split;
     zdsp_virtualbass3_crossover_process(crossover_, split[0].data(), split[1].data(), split[2].data(),

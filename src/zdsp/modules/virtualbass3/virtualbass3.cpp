@@ -27,7 +27,7 @@ constexpr state_record k_default_state{
     .input_eq_active = true,
     .input_eq_freq = 60,
     .input_eq_gain = 6,
-    .input_eq_q = 0.7F,
+    .input_eq_q = 0.7f,
     .output_hp_freq = 60,
     .output_lp_freq = 160,
 };
@@ -47,10 +47,10 @@ constexpr float_field k_float_fields[] = {
     {zdsp_virtualbass3_state_harmonic_region_tag, &state_record::harmonic_region, 10, 300},
     {zdsp_virtualbass3_state_highest_fundamental_tag, &state_record::highest_fundamental, 10, 300},
     {zdsp_virtualbass3_state_harmonics_gain_tag, &state_record::harmonics_gain, -20, 40},
-    {zdsp_virtualbass3_state_input_hp_freq_tag, &state_record::input_hp_freq, 10, 42.87F},
+    {zdsp_virtualbass3_state_input_hp_freq_tag, &state_record::input_hp_freq, 10, 42.87f},
     {zdsp_virtualbass3_state_input_eq_freq_tag, &state_record::input_eq_freq, 20, 200},
     {zdsp_virtualbass3_state_input_eq_gain_tag, &state_record::input_eq_gain, -40, 20},
-    {zdsp_virtualbass3_state_input_eq_q_tag, &state_record::input_eq_q, 0.01F, 10},
+    {zdsp_virtualbass3_state_input_eq_q_tag, &state_record::input_eq_q, 0.01f, 10},
     {zdsp_virtualbass3_state_output_hp_freq_tag, &state_record::output_hp_freq, 20, 300},
     {zdsp_virtualbass3_state_output_lp_freq_tag, &state_record::output_lp_freq, 100, 1000},
 };

@@ -108,7 +108,7 @@ void mimo_path::crossfade(const zdsp_io_buffer& direct, const zdsp_io_buffer& ou
 void mimo_path::ring_out(const zdsp_io_buffer& direct, const zdsp_io_buffer& output) {
     add_to(output, direct);
     for (int c = 0; c < k_channels; ++c)
-        std::fill_n(direct.channels[c], direct.num_frames, 0.0F);
+        std::fill_n(direct.channels[c], direct.num_frames, 0.0f);
     phase_remaining_ -= output.num_frames;
     if (phase_remaining_ <= 0)
         phase_ = phase::steady;

@@ -19,7 +19,7 @@ constexpr int k_main_channels = 3;
 constexpr int k_max_lfe_channels = ZDSP_UPMIX_MAX_OUTPUTS - k_main_channels;
 
 /// A bin that is this quiet on either side is left where it is.
-constexpr float k_power_threshold = 0.01048576F;
+constexpr float k_power_threshold = 0.01048576f;
 
 } // namespace
 
@@ -47,10 +47,10 @@ struct bin_shares {
 
 /// cos(x pi / 2) for x from -1 to 1. The series is within 1e-8 there.
 Float4 quarter_cosine(Float4 x) {
-    constexpr std::array k_series{-1.0F / 3628800, 1.0F / 40320, -1.0F / 720, 1.0F / 24, -1.0F / 2, 1.0F};
+    constexpr std::array k_series{-1.0f / 3628800, 1.0f / 40320, -1.0f / 720, 1.0f / 24, -1.0f / 2, 1.0f};
     const Float4 angle = x * (std::numbers::pi_v<float> / 2);
     const Float4 square = angle * angle;
-    Float4 sum(1.0F / 479001600);
+    Float4 sum(1.0f / 479001600);
 #pragma GCC unroll 6
     for (const float coefficient : k_series)
         sum = sum * square + coefficient;
@@ -58,8 +58,8 @@ Float4 quarter_cosine(Float4 x) {
 }
 
 bin_shares estimate_shares(complex4 left, complex4 right) {
-    const Float4 zero(0.0F);
-    const Float4 one(1.0F);
+    const Float4 zero(0.0f);
+    const Float4 one(1.0f);
     const Float4 left_power = left.re * left.re + left.im * left.im;
     const Float4 right_power = right.re * right.re + right.im * right.im;
     const auto quiet = xsimd::min(left_power, right_power) <= Float4(k_power_threshold);
@@ -96,7 +96,7 @@ void split_four_bins(const zdsp_upmix& self, zdsp_complex* const* spectra, const
     const complex4 right_bass = (right - right_high) * gain(ZDSP_UPMIX_LFE_PART);
 
     // The center takes the mean of its share; the difference stays with the direct sound.
-    const Float4 half_center = shares.center * 0.5F;
+    const Float4 half_center = shares.center * 0.5f;
     const complex4 difference = (left_high - right_high) * (half_center * gain(ZDSP_UPMIX_DIRECT_PART));
     const Float4 staying =
         shares.direct * gain(ZDSP_UPMIX_DIRECT_PART) + shares.ambience * gain(ZDSP_UPMIX_AMBIENCE_PART);
@@ -107,7 +107,7 @@ void split_four_bins(const zdsp_upmix& self, zdsp_complex* const* spectra, const
         left_out = left_out + left_bass;
         right_out = right_out + right_bass;
     } else if (self.lfe_mode == 1) {
-        channel(k_main_channels).store(k, (left_bass + right_bass) * Float4(0.5F));
+        channel(k_main_channels).store(k, (left_bass + right_bass) * Float4(0.5f));
     } else {
         channel(k_main_channels).store(k, left_bass);
         channel(k_main_channels + 1).store(k, right_bass);
@@ -144,10 +144,10 @@ void update_weights(const zdsp_upmix& self) {
         return;
     const float cutoff_bin =
         std::round(static_cast<float>(self.fft_size) * self.cutoff_hz / static_cast<float>(self.sample_rate));
-    self.weights[0] = cutoff_bin > 0 ? 0.0F : 1.0F;
+    self.weights[0] = cutoff_bin > 0 ? 0.0f : 1.0f;
     for (int k = 1; k <= self.fft_size / 2; ++k) {
         const auto bin = static_cast<float>(k);
-        self.weights[k] = bin < 4 * cutoff_bin ? 1 / (std::pow(cutoff_bin / bin, 8.0F) + 1) : 1.0F;
+        self.weights[k] = bin < 4 * cutoff_bin ? 1 / (std::pow(cutoff_bin / bin, 8.0f) + 1) : 1.0f;
     }
 }
 

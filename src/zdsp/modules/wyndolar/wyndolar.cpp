@@ -18,7 +18,7 @@ using state_record = zdsp_wyndolar_state;
 using entry_list = std::span<zdsp_wyndolar_filter_entry>;
 
 constexpr std::int32_t k_max_frames = k_builtin_static_parameters.max_frames;
-constexpr float k_max_addressed_gain = 7.0F;
+constexpr float k_max_addressed_gain = 7.0f;
 
 /// In the order of their field numbers, from 1.
 constexpr std::array k_gain_fields{&zdsp_wyndolar_gains::LfeLeft,    &zdsp_wyndolar_gains::LfeRight,

@@ -8,9 +8,9 @@ constexpr int k_last_bin = k_bins - 1;
 /// The transition starts this far below the cutoff.
 constexpr int k_lead_bins = 2;
 /// The most of the previous bin's value that a bin takes over.
-constexpr float k_deepest_smoothing = 0.97F;
+constexpr float k_deepest_smoothing = 0.97f;
 /// How fast the smoothing deepens from bin to bin, at a width of one octave.
-constexpr float k_deepening = 1.1F * (k_fft_size / 8192.0F) * 36.0F * 6.0F / k_last_bin;
+constexpr float k_deepening = 1.1f * (k_fft_size / 8192.0f) * 36.0f * 6.0f / k_last_bin;
 
 void update(zdsp_xdlimiter_bin_smoother& smoother) {
     if (smoother.rate > 0) {
@@ -20,8 +20,8 @@ void update(zdsp_xdlimiter_bin_smoother& smoother) {
     }
     for (int k = 0; k < k_bins; ++k) {
         const float depth =
-            1.0F - std::exp(-k_deepening * smoother.settings.width_octaves * static_cast<float>(k));
-        smoother.coefficients[k] = 1.0F - k_deepest_smoothing * depth;
+            1.0f - std::exp(-k_deepening * smoother.settings.width_octaves * static_cast<float>(k));
+        smoother.coefficients[k] = 1.0f - k_deepest_smoothing * depth;
     }
 }
 
@@ -51,7 +51,7 @@ void zdsp_xdlimiter_bin_smoother_smooth(const zdsp_xdlimiter_bin_smoother* smoot
     float running = values[0];
     const auto visit = [&](int k) {
         const float coefficient = smoother->coefficients[k];
-        values[k] = running = coefficient * values[k] + (1.0F - coefficient) * running;
+        values[k] = running = coefficient * values[k] + (1.0f - coefficient) * running;
     };
     for (int k = 1; k <= last_bin; ++k)
         visit(k);
@@ -62,6 +62,6 @@ void zdsp_xdlimiter_bin_smoother_smooth(const zdsp_xdlimiter_bin_smoother* smoot
 void zdsp_xdlimiter_bin_smoother_shape(const zdsp_xdlimiter_bin_smoother* smoother, float* gains) {
     const float mean = zdsp_vec_mean(gains + 1, smoother->cutoff_bin - 1);
     std::fill(gains + smoother->cutoff_bin - k_lead_bins, gains + k_bins,
-              1.0F + (mean - 1.0F) * smoother->settings.mix);
+              1.0f + (mean - 1.0f) * smoother->settings.mix);
     zdsp_xdlimiter_bin_smoother_smooth(smoother, gains, smoother->end_bin);
 }

@@ -6,9 +6,9 @@
 
 struct zdsp_xdlimiter_bin_smoother_settings {
     /// How much of the mean gain below the cutoff carries on above it.
-    float mix = 1.0F;
-    float width_octaves = 1.0F / 6.0F;
-    float cutoff_hz = 4000.0F;
+    float mix = 1.0f;
+    float width_octaves = 1.0f / 6.0f;
+    float cutoff_hz = 4000.0f;
 };
 
 struct zdsp_xdlimiter_bin_smoother {

@@ -4,13 +4,13 @@ namespace zdsp::xdlimiter {
 namespace {
 
 constexpr float k_half_band_taps[] = {
-    0.0F,          -0.00027860681F, 0.0013382226F,  0.00088866241F, -0.0019245202F, -0.0024045291F,
-    0.0026439927F, 0.0054493425F,   -0.0026071332F, -0.010368826F,  0.00048180847F, 0.017066143F,
-    0.0054842555F, -0.024946628F,   -0.01773713F,   0.032997418F,   0.040997777F,   -0.039988812F,
-    -0.091169268F, 0.044748425F,    0.31280977F,    0.45303926F,    0.31280977F,    0.044748425F,
-    -0.091169268F, -0.039988812F,   0.040997777F,   0.032997418F,   -0.01773713F,   -0.024946628F,
-    0.0054842555F, 0.017066143F,    0.00048180847F, -0.010368826F,  -0.0026071332F, 0.0054493425F,
-    0.0026439927F, -0.0024045291F,  -0.0019245202F, 0.00088866241F, 0.0013382226F,  -0.00027860681F};
+    0.0f,          -0.00027860681f, 0.0013382226f,  0.00088866241f, -0.0019245202f, -0.0024045291f,
+    0.0026439927f, 0.0054493425f,   -0.0026071332f, -0.010368826f,  0.00048180847f, 0.017066143f,
+    0.0054842555f, -0.024946628f,   -0.01773713f,   0.032997418f,   0.040997777f,   -0.039988812f,
+    -0.091169268f, 0.044748425f,    0.31280977f,    0.45303926f,    0.31280977f,    0.044748425f,
+    -0.091169268f, -0.039988812f,   0.040997777f,   0.032997418f,   -0.01773713f,   -0.024946628f,
+    0.0054842555f, 0.017066143f,    0.00048180847f, -0.010368826f,  -0.0026071332f, 0.0054493425f,
+    0.0026439927f, -0.0024045291f,  -0.0019245202f, 0.00088866241f, 0.0013382226f,  -0.00027860681f};
 constexpr zdsp_multirate_stage k_half_band{
     .factor = 2, .num_taps = std::size(k_half_band_taps), .delay = 20, .coefficients = k_half_band_taps};
 constexpr zdsp_multirate_config k_bank_config{.block_size = k_block,
@@ -22,13 +22,13 @@ constexpr zdsp_multirate_config k_bank_config{.block_size = k_block,
                                               .num_stages = 1};
 
 // Relative to the maximum excursion.
-constexpr float k_slow_gain_headroom_db = 7.0F;
-constexpr float k_aggressive_headroom_db = 6.0F;
-constexpr float k_clip_headroom_db = 3.0F;
-constexpr float k_transient_room_db = 4.0F;
+constexpr float k_slow_gain_headroom_db = 7.0f;
+constexpr float k_aggressive_headroom_db = 6.0f;
+constexpr float k_clip_headroom_db = 3.0f;
+constexpr float k_transient_room_db = 4.0f;
 
 /// 1 dB above full scale.
-constexpr float k_clipped_signal_limit = 1.1220185F;
+constexpr float k_clipped_signal_limit = 1.1220185f;
 /// The masking analysis sees spectra this much too large. That mutes the suppression on tones, and
 /// stored tunings depend on it.
 constexpr float k_analysis_scale = k_fft_size;
@@ -106,7 +106,7 @@ void channel::reset() {
     zdsp_xdlimiter_reference_reset(reference_);
     zdsp_xdlimiter_suppression_reset(suppression_);
     masking_db_ = {};
-    transient_ = 0.0F;
+    transient_ = 0.0f;
 }
 
 void channel::set_low_band_latency(std::int32_t low_rate_samples) {
@@ -150,7 +150,7 @@ void channel::shape_spectrum(zdsp_complex* signal, zdsp_complex* clipped_signal,
     zdsp_vec_sub(parts_of(clipped_signal), parts_of(signal), parts_of(distortion.data()), 2 * k_bins);
     zdsp_xdlimiter_spectral_readd(shaper_, signal, distortion.data(), masking_db_.data(), transient_);
     zdsp_xdlimiter_spectral_limit(shaper_, signal, clipped_signal, output);
-    scale_spectrum(output, 1.0F / k_analysis_scale);
+    scale_spectrum(output, 1.0f / k_analysis_scale);
 }
 
 float channel::find_threshold_db(int count) {

@@ -67,11 +67,11 @@ private:
     zdsp_xdlimiter_threshold* threshold_ = nullptr;
     gain_upsampler upsampler_;
 
-    float clip_level_ = 0.0F;
-    float output_gain_ = 0.0F;
+    float clip_level_ = 0.0f;
+    float output_gain_ = 0.0f;
     std::array<float, k_block> high_band_{};
     band_values masking_db_{};
-    float transient_ = 0.0F;
+    float transient_ = 0.0f;
 };
 
 } // namespace zdsp::xdlimiter

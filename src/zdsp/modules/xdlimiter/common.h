@@ -39,7 +39,7 @@ inline bin_range bins_of_band(const std::int32_t* edge_bins, int band) {
 
 /// Of a value that is not negative.
 inline std::int32_t nearest(float value) {
-    return static_cast<std::int32_t>(std::floor(value + 0.5F));
+    return static_cast<std::int32_t>(std::floor(value + 0.5f));
 }
 
 inline float peak_db(const float* samples, int count) {
@@ -49,7 +49,7 @@ inline float peak_db(const float* samples, int count) {
 /// How far the peak exceeds a threshold. Non-finite audio counts as 0: some envelopes outlive a reset.
 inline float excess_db(const float* samples, int count, float threshold_db) {
     const float excess = peak_db(samples, count) - threshold_db;
-    return std::isfinite(excess) ? std::max(excess, 0.0F) : 0.0F;
+    return std::isfinite(excess) ? std::max(excess, 0.0f) : 0.0f;
 }
 
 /// Gives both channels the smaller of their gains.

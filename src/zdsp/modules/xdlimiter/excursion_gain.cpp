@@ -8,20 +8,20 @@ using namespace zdsp::xdlimiter;
 
 namespace {
 
-constexpr float k_full_speed_distance_db = 9.0F;
+constexpr float k_full_speed_distance_db = 9.0f;
 
 void update_peak_release(zdsp_xdlimiter_excursion_gain& tracker) {
-    if (tracker.block_seconds > 0.0F)
+    if (tracker.block_seconds > 0.0f)
         tracker.peak_release =
-            zdsp::smoothing_coefficient(tracker.settings.peak_release_ms, 1.0F / tracker.block_seconds);
+            zdsp::smoothing_coefficient(tracker.settings.peak_release_ms, 1.0f / tracker.block_seconds);
 }
 
 float attenuation_step_db(const zdsp_xdlimiter_excursion_gain& tracker) {
     const zdsp_xdlimiter_excursion_gain_settings& settings = tracker.settings;
     const float distance_db = tracker.peak_excess_db - tracker.attenuation_db;
-    const float remoteness = std::min(std::abs(distance_db) / k_full_speed_distance_db, 1.0F);
-    const float speed = 1.0F - settings.distance_weight + settings.distance_weight * remoteness;
-    const float slope = distance_db > 0.0F ? settings.attack_db_per_second : -settings.release_db_per_second;
+    const float remoteness = std::min(std::abs(distance_db) / k_full_speed_distance_db, 1.0f);
+    const float speed = 1.0f - settings.distance_weight + settings.distance_weight * remoteness;
+    const float slope = distance_db > 0.0f ? settings.attack_db_per_second : -settings.release_db_per_second;
     return speed * slope * tracker.block_seconds;
 }
 
@@ -45,7 +45,7 @@ void zdsp_xdlimiter_excursion_gain_get(const zdsp_xdlimiter_excursion_gain* trac
 void zdsp_xdlimiter_excursion_gain_prepare(zdsp_xdlimiter_excursion_gain* tracker, std::int32_t rate,
                                            std::int32_t block_length) {
     tracker->block_seconds = static_cast<float>(block_length) / static_cast<float>(rate);
-    tracker->inverse_block = 1.0F / static_cast<float>(block_length);
+    tracker->inverse_block = 1.0f / static_cast<float>(block_length);
     update_peak_release(*tracker);
 }
 
@@ -53,7 +53,7 @@ void zdsp_xdlimiter_excursion_gain_process(zdsp_xdlimiter_excursion_gain* tracke
                                            float* gains, std::int32_t count) {
     const float excess = excess_db(excursion, count, tracker->settings.threshold_db);
     const float release = tracker->peak_release;
-    tracker->peak_excess_db = std::max(excess, release * excess + (1.0F - release) * tracker->peak_excess_db);
+    tracker->peak_excess_db = std::max(excess, release * excess + (1.0f - release) * tracker->peak_excess_db);
 
     const float from = zdsp_db_to_gain(-tracker->attenuation_db);
     tracker->attenuation_db += attenuation_step_db(*tracker);

@@ -5,12 +5,12 @@
 #include <cstdint>
 
 struct zdsp_xdlimiter_excursion_gain_settings {
-    float attack_db_per_second = 8.0F;
-    float release_db_per_second = 2.0F;
-    float peak_release_ms = 1200.0F;
+    float attack_db_per_second = 8.0f;
+    float release_db_per_second = 2.0f;
+    float peak_release_ms = 1200.0f;
     /// At 1 the gain slows down in proportion as it nears its target; at 0 it keeps its speed.
-    float distance_weight = 1.0F;
-    float threshold_db = 0.0F;
+    float distance_weight = 1.0f;
+    float threshold_db = 0.0f;
 };
 
 struct zdsp_xdlimiter_excursion_gain {

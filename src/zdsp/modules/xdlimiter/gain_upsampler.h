@@ -20,7 +20,7 @@ public:
         float smoothed = smoothed_;
         for (int i = 0; i < count; ++i) {
             const float gain = low_rate_gains[i];
-            gains[2 * i] = smoothed += smoothing * ((previous + gain) * 0.5F - smoothed);
+            gains[2 * i] = smoothed += smoothing * ((previous + gain) * 0.5f - smoothed);
             gains[2 * i + 1] = smoothed += smoothing * (gain - smoothed);
             previous = gain;
         }
@@ -29,11 +29,11 @@ public:
     }
 
 private:
-    static constexpr float k_smoothing_ms = 20.0F;
+    static constexpr float k_smoothing_ms = 20.0f;
 
-    float smoothing_ = 0.0F;
-    float previous_ = 0.0F;
-    float smoothed_ = 1.0F;
+    float smoothing_ = 0.0f;
+    float previous_ = 0.0f;
+    float smoothed_ = 1.0f;
 };
 
 } // namespace zdsp::xdlimiter

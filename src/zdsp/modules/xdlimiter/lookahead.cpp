@@ -51,7 +51,7 @@ void update_delays(zdsp_xdlimiter_lookahead& limiter) {
 }
 
 void update_kernels(zdsp_xdlimiter_lookahead& limiter) {
-    if (limiter.rate <= 0.0F)
+    if (limiter.rate <= 0.0f)
         return;
     for (auto& channel : limiter.in_use())
         channel.kernel.prepare(channel.settings, limiter.rate, limiter.sub_block);

@@ -16,7 +16,7 @@ struct zdsp_xdlimiter_lookahead_config {
     bool enabled = true;
     bool link = false;
     /// On top of the two sub-blocks that the limiter always looks ahead.
-    float lookahead_ms = 0.0F;
+    float lookahead_ms = 0.0f;
 };
 
 struct zdsp_xdlimiter_lookahead;

@@ -9,18 +9,18 @@ using namespace zdsp::xdlimiter;
 
 namespace {
 
-constexpr float k_shortest_shape_seconds = 0.017F;
+constexpr float k_shortest_shape_seconds = 0.017f;
 /// A full transient leaves this much less steadiness.
-constexpr float k_transient_weight = 0.95F;
-constexpr float k_least_transient_change = 0.01F;
-constexpr float k_steady_enough_for_second_shape = 0.9F;
+constexpr float k_transient_weight = 0.95f;
+constexpr float k_least_transient_change = 0.01f;
+constexpr float k_steady_enough_for_second_shape = 0.9f;
 /// A transient quickens the release by at most the reciprocal of this.
-constexpr float k_least_release_steadiness = 0.25F;
-constexpr float k_nepers_per_db = 0.000449724F * 256.0F;
+constexpr float k_least_release_steadiness = 0.25f;
+constexpr float k_nepers_per_db = 0.000449724f * 256.0f;
 
 /// (1 + x / 256)^256, by squaring.
 float approximate_exp(float x) {
-    float power = 1.0F + x / 256.0F;
+    float power = 1.0f + x / 256.0f;
     for (int i = 0; i < 8; ++i)
         power *= power;
     return power;
@@ -56,7 +56,7 @@ void zdsp_xdlimiter_lookahead_channel::prepare(const zdsp_xdlimiter_lookahead_se
     sub_block_ = sub_block;
     longest_shape_ = whole_steps(settings.peak_shape_ms, step_rate);
     shortest_shape_ = nearest(step_rate * k_shortest_shape_seconds);
-    release_rate_ = steady_release_rate_ = -1000.0F / (step_rate * settings.release_ms);
+    release_rate_ = steady_release_rate_ = -1000.0f / (step_rate * settings.release_ms);
     power_smoothing_ = smoothing_coefficient(fluctuation_meter::k_power_ms, step_rate);
     deviation_smoothing_ = smoothing_coefficient(fluctuation_meter::k_deviation_ms, step_rate);
     slow_tuning_ = {.breakpoint_db = settings.slow_breakpoint_db,
@@ -69,7 +69,7 @@ void zdsp_xdlimiter_lookahead_channel::prepare(const zdsp_xdlimiter_lookahead_se
 
 void zdsp_xdlimiter_lookahead_channel::reset() {
     clear_envelopes();
-    gain_ = 1.0F;
+    gain_ = 1.0f;
 }
 
 void zdsp_xdlimiter_lookahead_channel::clear_envelopes() {
@@ -78,12 +78,12 @@ void zdsp_xdlimiter_lookahead_channel::clear_envelopes() {
     fluctuation_ = {};
     fast_ = {};
     slow_ = {};
-    previous_transient_ = reduction_db_ = 0.0F;
+    previous_transient_ = reduction_db_ = 0.0f;
 }
 
 void zdsp_xdlimiter_lookahead_channel::process(const float* detector, float* gains, std::int32_t count,
                                                float transient) {
-    const float steadiness = 1.0F - k_transient_weight * transient;
+    const float steadiness = 1.0f - k_transient_weight * transient;
     adapt_to(transient, steadiness);
     std::int32_t done = 0;
     for (; done + sub_block_ <= count; done += sub_block_) {
@@ -108,7 +108,7 @@ float zdsp_xdlimiter_lookahead_channel::next_reduction_db(float excess, float st
     const float shaped = shapes_.next(hold_.next(excess), steadiness > k_steady_enough_for_second_shape);
     // The release is fast while the level fluctuates, and stops while it is steady.
     const float fluctuation = fluctuation_.next(shaped, power_smoothing_, deviation_smoothing_);
-    const float fast = fast_.next(shaped, 1.0F - approximate_exp(fluctuation * release_rate_));
+    const float fast = fast_.next(shaped, 1.0f - approximate_exp(fluctuation * release_rate_));
     const float target = std::max(fast, slow_.next(steadiness * excess, slow_tuning_));
     return reduction_db_ += gain_smoothing_ * (target - reduction_db_);
 }

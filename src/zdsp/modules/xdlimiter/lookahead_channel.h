@@ -11,13 +11,13 @@
 #include <cstdint>
 
 struct zdsp_xdlimiter_lookahead_settings {
-    float slow_release_ms = 500.0F;
-    float slow_smoother_ms = 10.0F;
-    float slow_breakpoint_db = 0.0F;
-    float gain_smoother_ms = 0.0F;
-    float release_ms = 10.0F;
+    float slow_release_ms = 500.0f;
+    float slow_smoother_ms = 10.0f;
+    float slow_breakpoint_db = 0.0f;
+    float gain_smoother_ms = 0.0f;
+    float release_ms = 10.0f;
     /// At least half a sub-block.
-    float peak_shape_ms = 50.0F;
+    float peak_shape_ms = 50.0f;
 };
 
 namespace zdsp::xdlimiter {
@@ -27,7 +27,7 @@ struct peak_shapes {
     std::int32_t length = 1;
     shaped_hold first;
     shaped_hold second;
-    float previous_held = 0.0F;
+    float previous_held = 0.0f;
 
     /// Keeps each shape's progress.
     void set_length(std::int32_t new_length);
@@ -52,23 +52,23 @@ private:
     float next_reduction_db(float excess, float steadiness);
 
     std::int32_t sub_block_ = 1;
-    float threshold_db_ = 0.0F;
+    float threshold_db_ = 0.0f;
     std::int32_t longest_shape_ = 0;
     std::int32_t shortest_shape_ = 0;
     /// The logarithm of what one step of the release leaves, at a fluctuation as large as the level itself.
-    float release_rate_ = 0.0F;
-    float steady_release_rate_ = 0.0F;
-    float power_smoothing_ = 0.0F;
-    float deviation_smoothing_ = 0.0F;
+    float release_rate_ = 0.0f;
+    float steady_release_rate_ = 0.0f;
+    float power_smoothing_ = 0.0f;
+    float deviation_smoothing_ = 0.0f;
     zdsp::slow_envelope::tuning slow_tuning_;
-    float gain_smoothing_ = 0.0F;
+    float gain_smoothing_ = 0.0f;
 
     zdsp::peak_hold hold_;
     zdsp::xdlimiter::peak_shapes shapes_;
     zdsp::fluctuation_meter fluctuation_;
     zdsp::release_envelope fast_;
     zdsp::slow_envelope slow_;
-    float previous_transient_ = 0.0F;
-    float reduction_db_ = 0.0F;
-    float gain_ = 1.0F;
+    float previous_transient_ = 0.0f;
+    float reduction_db_ = 0.0f;
+    float gain_ = 1.0f;
 };

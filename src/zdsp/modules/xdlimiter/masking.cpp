@@ -16,34 +16,34 @@ constexpr band_values k_edges_hz{100,  200,  300,  400,  510,  630,  770,  920, 
 
 /// The threshold of hearing, as an energy.
 constexpr band_values k_quiet_thresholds{
-    0.00285F,   4.558e-05F, 1.262e-05F, 6.911e-06F, 4.836e-06F, 3.658e-06F, 2.971e-06F, 2.519e-06F,
-    2.172e-06F, 1.899e-06F, 1.636e-06F, 1.367e-06F, 1.095e-06F, 8.044e-07F, 5.446e-07F, 3.731e-07F,
-    3.192e-07F, 4.584e-07F, 9.735e-07F, 1.538e-06F, 2.073e-06F, 3.87e-06F,  1.866e-05F, 0.002327F};
+    0.00285f,   4.558e-05f, 1.262e-05f, 6.911e-06f, 4.836e-06f, 3.658e-06f, 2.971e-06f, 2.519e-06f,
+    2.172e-06f, 1.899e-06f, 1.636e-06f, 1.367e-06f, 1.095e-06f, 8.044e-07f, 5.446e-07f, 3.731e-07f,
+    3.192e-07f, 4.584e-07f, 9.735e-07f, 1.538e-06f, 2.073e-06f, 3.87e-06f,  1.866e-05f, 0.002327f};
 
 /// How far below a masker its threshold lies. For a tone this grows by one for each Bark.
-constexpr float k_noise_index_db = 5.5F;
-constexpr band_values k_tone_index_db{14.94F, 15.81F, 16.77F, 17.69F, 18.59F, 19.61F, 20.65F, 21.67F,
-                                      22.74F, 23.74F, 24.78F, 25.81F, 26.76F, 27.72F, 28.64F, 29.52F,
-                                      30.43F, 31.35F, 32.38F, 33.46F, 34.55F, 35.63F, 36.65F, 37.60F};
+constexpr float k_noise_index_db = 5.5f;
+constexpr band_values k_tone_index_db{14.94f, 15.81f, 16.77f, 17.69f, 18.59f, 19.61f, 20.65f, 21.67f,
+                                      22.74f, 23.74f, 24.78f, 25.81f, 26.76f, 27.72f, 28.64f, 29.52f,
+                                      30.43f, 31.35f, 32.38f, 33.46f, 34.55f, 35.63f, 36.65f, 37.60f};
 constexpr int k_tonality_steps = 64;
-constexpr float k_tonality_scale = 1.3F;
+constexpr float k_tonality_scale = 1.3f;
 
 /// Low bands have too few bins for flatness to tell, so their peaks are also compared with bins outside.
 constexpr int k_narrow_bands = 15;
 constexpr int k_peak_reach = 4;
-constexpr float k_pure_tone_prominence_db = 30.0F;
+constexpr float k_pure_tone_prominence_db = 30.0f;
 
-constexpr float k_tiny = 2.23e-16F;
-constexpr float k_fast_half_life_seconds = 0.005F;
-constexpr float k_slow_half_life_seconds = 0.07F;
-constexpr float k_slow_share = 0.6F;
-constexpr float k_fast_share = 0.4F;
+constexpr float k_tiny = 2.23e-16f;
+constexpr float k_fast_half_life_seconds = 0.005f;
+constexpr float k_slow_half_life_seconds = 0.07f;
+constexpr float k_slow_share = 0.6f;
+constexpr float k_fast_share = 0.4f;
 
 /// Schroeder's spreading function, less the values that would only breed subnormals.
 float spreading_share(int source, int target) {
     const double bark = (k_tone_index_db[target] - k_tone_index_db[source]) * 64.0 / 63.0 + 0.474;
     const double share = std::pow(10.0, (15.81 + 7.5 * bark - 17.5 * std::sqrt(1.0 + bark * bark)) / 10.0);
-    return share < 1e-30 ? 0.0F : static_cast<float>(share);
+    return share < 1e-30 ? 0.0f : static_cast<float>(share);
 }
 
 /// How far each bin of the narrow bands stands above those three and four bins away; 1 for a pure tone.
@@ -55,8 +55,8 @@ bin_values peak_prominences(const bin_values& magnitudes, int last_bin) {
 
     bin_values prominences{};
     for (int k = k_peak_reach; k + k_peak_reach < num_logs; ++k) {
-        const float surroundings_db = 5.0F * (logs[k - 4] + logs[k - 3] + logs[k + 3] + logs[k + 4]);
-        prominences[k] = std::max(20.0F * logs[k] - surroundings_db, 0.0F) / k_pure_tone_prominence_db;
+        const float surroundings_db = 5.0f * (logs[k - 4] + logs[k - 3] + logs[k + 3] + logs[k + 4]);
+        prominences[k] = std::max(20.0f * logs[k] - surroundings_db, 0.0f) / k_pure_tone_prominence_db;
     }
     return prominences;
 }
@@ -65,19 +65,19 @@ bin_values peak_prominences(const bin_values& magnitudes, int last_bin) {
 float unevenness(std::span<const float> magnitudes) {
     // One logarithm serves as many magnitudes as a float can hold the product of.
     constexpr std::size_t k_run = 5;
-    float log_sum = 0.0F;
+    float log_sum = 0.0f;
     for (std::size_t start = 0; start < magnitudes.size(); start += k_run) {
         const auto run = magnitudes.subspan(start, std::min(k_run, magnitudes.size() - start));
-        log_sum += std::log(std::accumulate(run.begin(), run.end(), 1.0F, std::multiplies()) + k_tiny);
+        log_sum += std::log(std::accumulate(run.begin(), run.end(), 1.0f, std::multiplies()) + k_tiny);
     }
     const auto count = static_cast<int>(magnitudes.size());
     const float geometric_mean = std::exp(log_sum / static_cast<float>(count));
-    return std::fmax(1.0F - geometric_mean / (zdsp_vec_mean(magnitudes.data(), count) + k_tiny), 0.0F);
+    return std::fmax(1.0f - geometric_mean / (zdsp_vec_mean(magnitudes.data(), count) + k_tiny), 0.0f);
 }
 
 /// The share of a band's energy that masks.
 float masking_index(int band, float tonality) {
-    const int step = std::max(nearest(std::min(1.0F, k_tonality_scale * tonality) * k_tonality_steps) - 1, 0);
+    const int step = std::max(nearest(std::min(1.0f, k_tonality_scale * tonality) * k_tonality_steps) - 1, 0);
     const float toward_tone = static_cast<float>(step) / (k_tonality_steps - 1);
     return zdsp_db_to_power(-(k_noise_index_db + toward_tone * (k_tone_index_db[band] - k_noise_index_db)));
 }
@@ -103,12 +103,12 @@ void zdsp_xdlimiter_masking_init(zdsp_xdlimiter_masking** handle, std::int8_t** 
 void zdsp_xdlimiter_masking_prepare(zdsp_xdlimiter_masking* masking, std::int32_t rate) {
     const auto rate_hz = static_cast<float>(rate);
     masking->num_bands =
-        static_cast<std::int32_t>(std::ranges::upper_bound(k_edges_hz, rate_hz / 2.0F) - k_edges_hz.begin());
+        static_cast<std::int32_t>(std::ranges::upper_bound(k_edges_hz, rate_hz / 2.0f) - k_edges_hz.begin());
     for (int band = 0; band < k_max_bands; ++band)
         masking->edge_bins[band] = nearest(k_edges_hz[band] * k_fft_size / rate_hz);
     // A step counts as a whole frame although it is a hop: stored tunings depend on this.
-    masking->fast_retention = std::pow(0.5F, k_fft_size / (rate_hz * k_fast_half_life_seconds));
-    masking->slow_retention = std::pow(0.5F, k_fft_size / (rate_hz * k_slow_half_life_seconds));
+    masking->fast_retention = std::pow(0.5f, k_fft_size / (rate_hz * k_fast_half_life_seconds));
+    masking->slow_retention = std::pow(0.5f, k_fft_size / (rate_hz * k_slow_half_life_seconds));
 }
 
 void zdsp_xdlimiter_masking_reset(zdsp_xdlimiter_masking* masking) {
@@ -135,7 +135,7 @@ void zdsp_xdlimiter_masking_analyse(zdsp_xdlimiter_masking* masking, const zdsp_
                                masked.data(), k_max_bands, masked.data(), masking->spreading[band].data());
     }
     for (int band = 0; band < masking->num_bands; ++band)
-        thresholds_db[band] = 20.0F * std::log10(linger(*masking, band, std::sqrt(masked[band])));
+        thresholds_db[band] = 20.0f * std::log10(linger(*masking, band, std::sqrt(masked[band])));
 }
 
 const std::int32_t* zdsp_xdlimiter_masking_edges(const zdsp_xdlimiter_masking* masking) {

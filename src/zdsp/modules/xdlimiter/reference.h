@@ -5,9 +5,9 @@
 #include "zdsp/modules/xdlimiter/common.h"
 
 struct zdsp_xdlimiter_reference_settings {
-    float offset_db = -30.0F;
-    float breakpoint_db = -12.0F;
-    float slope = 1.5F;
+    float offset_db = -30.0f;
+    float breakpoint_db = -12.0f;
+    float slope = 1.5f;
 };
 
 struct zdsp_xdlimiter_reference {

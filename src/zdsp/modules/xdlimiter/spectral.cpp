@@ -11,8 +11,8 @@ namespace {
 constexpr int k_ramp_start_band = 1;
 constexpr int k_ramp_end_band = 9;
 /// Audible distortion is lowered by a little more than its excess, since smoothing fills the dips in.
-constexpr float k_overcorrection = 1.1F;
-constexpr float k_least_magnitude = 1e-10F;
+constexpr float k_overcorrection = 1.1f;
+constexpr float k_least_magnitude = 1e-10f;
 
 /// The attenuation in dB that brings each band of the distortion down to what may be heard.
 bin_values hiding_gains_db(const zdsp_xdlimiter_spectral& shaper, const float* distortion,
@@ -24,7 +24,7 @@ bin_values hiding_gains_db(const zdsp_xdlimiter_spectral& shaper, const float* d
         const float level_db = zdsp_power_to_db(dot(parts, parts, 2 * count) / static_cast<float>(count));
         const bool is_top_band = band == shaper.num_bands - 1;
         std::fill_n(&gains_db[first], is_top_band ? k_bins - first : count,
-                    -std::max(level_db - (shaper.offsets_db[band] + masking_db[band]), 0.0F));
+                    -std::max(level_db - (shaper.offsets_db[band] + masking_db[band]), 0.0f));
     }
     return gains_db;
 }
@@ -62,7 +62,7 @@ void zdsp_xdlimiter_spectral_set(zdsp_xdlimiter_spectral* shaper,
         const float progress =
             static_cast<float>(band - k_ramp_start_band) / (k_ramp_end_band - k_ramp_start_band);
         shaper->offsets_db[band] =
-            std::lerp(settings->low_offset_db, settings->high_offset_db, std::clamp(progress, 0.0F, 1.0F));
+            std::lerp(settings->low_offset_db, settings->high_offset_db, std::clamp(progress, 0.0f, 1.0f));
     }
 }
 
@@ -78,8 +78,8 @@ void zdsp_xdlimiter_spectral_readd(const zdsp_xdlimiter_spectral* shaper, zdsp_c
     if (!shaper->settings.readd_distortion)
         return;
     // In this form, the tail of a decaying transient value rounds to exactly 0.
-    const float share = 1.0F - std::max(1.0F - transient / shaper->settings.transient_scale, 0.0F);
-    if (share == 0.0F) {
+    const float share = 1.0f - std::max(1.0f - transient / shaper->settings.transient_scale, 0.0f);
+    if (share == 0.0f) {
         std::fill_n(distortion, k_bins, zdsp_complex{});
         return;
     }

@@ -9,14 +9,14 @@
 struct zdsp_xdlimiter_spectral_settings {
     bool limit_magnitudes = true;
     /// The most that a bin is lowered.
-    float limit_db = 6.0F;
-    zdsp_xdlimiter_bin_smoother_settings smoother{.mix = 0.0F, .width_octaves = 0.5F};
+    float limit_db = 6.0f;
+    zdsp_xdlimiter_bin_smoother_settings smoother{.mix = 0.0f, .width_octaves = 0.5f};
     bool readd_distortion = true;
     /// The transient value from which the distortion is added in full.
-    float transient_scale = 0.25F;
+    float transient_scale = 0.25f;
     /// How far it may exceed the masking threshold, in the bass and from band 9 up.
-    float low_offset_db = 6.0F;
-    float high_offset_db = 0.0F;
+    float low_offset_db = 6.0f;
+    float high_offset_db = 0.0f;
 };
 
 struct zdsp_xdlimiter_spectral {

@@ -7,21 +7,21 @@ using namespace zdsp::xdlimiter;
 
 namespace {
 
-constexpr float k_fast_ms = 71.5F;
-constexpr float k_slow_ms = 226.0F;
-constexpr float k_hold_ms = 2375.0F;
+constexpr float k_fast_ms = 71.5f;
+constexpr float k_slow_ms = 226.0f;
+constexpr float k_hold_ms = 2375.0f;
 /// The unmasked distortion, summed over the bands, that counts as fully audible.
-constexpr float k_fully_audible_db = 150.0F;
+constexpr float k_fully_audible_db = 150.0f;
 /// Audibility is tracked fast while the excursion is above this, relative to the floor.
-constexpr float k_near_floor_db = -6.0F;
+constexpr float k_near_floor_db = -6.0f;
 /// How much faster the amount rises for each unit that it lags.
-constexpr float k_catch_up = 5.0F;
+constexpr float k_catch_up = 5.0f;
 
 float audibility(const float* masking_db, const float* distortion_db, int num_bands) {
-    float unmasked_db = 0.0F;
+    float unmasked_db = 0.0f;
     for (int band = 0; band < num_bands; ++band)
-        unmasked_db += std::max(distortion_db[band] - masking_db[band], 0.0F);
-    return std::min(unmasked_db / k_fully_audible_db, 1.0F);
+        unmasked_db += std::max(distortion_db[band] - masking_db[band], 0.0f);
+    return std::min(unmasked_db / k_fully_audible_db, 1.0f);
 }
 
 } // namespace
@@ -39,14 +39,14 @@ void zdsp_xdlimiter_suppression_prepare(zdsp_xdlimiter_suppression* suppression,
                                         std::int32_t block_length) {
     const float block_rate = static_cast<float>(rate) / static_cast<float>(block_length);
     *suppression = {.rates = suppression->rates,
-                    .block_seconds = 1.0F / block_rate,
+                    .block_seconds = 1.0f / block_rate,
                     .fast_smoothing = zdsp::smoothing_coefficient(k_fast_ms, block_rate),
                     .slow_smoothing = zdsp::smoothing_coefficient(k_slow_ms, block_rate),
                     .hold_release = zdsp::smoothing_coefficient(k_hold_ms, block_rate)};
 }
 
 void zdsp_xdlimiter_suppression_reset(zdsp_xdlimiter_suppression* suppression) {
-    suppression->smoothed_audibility = suppression->held_audibility = suppression->amount = 0.0F;
+    suppression->smoothed_audibility = suppression->held_audibility = suppression->amount = 0.0f;
 }
 
 void zdsp_xdlimiter_suppression_process(zdsp_xdlimiter_suppression* suppression, const float* masking_db,
@@ -58,11 +58,11 @@ void zdsp_xdlimiter_suppression_process(zdsp_xdlimiter_suppression* suppression,
         above_floor_db > k_near_floor_db ? suppression->fast_smoothing : suppression->slow_smoothing;
     smoothed += smoothing * (audibility(masking_db, distortion_db, num_bands) - smoothed);
     held =
-        std::max((1.0F - suppression->hold_release) * held + suppression->hold_release * smoothed, smoothed);
+        std::max((1.0f - suppression->hold_release) * held + suppression->hold_release * smoothed, smoothed);
 
     const float lag = held - suppression->amount;
     const float rate =
-        lag < 0.0F ? -suppression->rates.release : suppression->rates.attack * (1.0F + k_catch_up * lag);
+        lag < 0.0f ? -suppression->rates.release : suppression->rates.attack * (1.0f + k_catch_up * lag);
     suppression->amount += rate * suppression->block_seconds;
 }
 

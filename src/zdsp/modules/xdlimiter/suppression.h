@@ -6,8 +6,8 @@
 
 /// In changes of the amount a second.
 struct zdsp_xdlimiter_suppression_rates {
-    float attack = 0.0867F;
-    float release = 0.0517F;
+    float attack = 0.0867f;
+    float release = 0.0517f;
 };
 
 struct zdsp_xdlimiter_suppression {

@@ -5,7 +5,7 @@
 namespace {
 
 /// The share of the transient room that full suppression takes away.
-constexpr float k_suppressed_room = 0.9F;
+constexpr float k_suppressed_room = 0.9f;
 
 } // namespace
 
@@ -31,8 +31,8 @@ float zdsp_xdlimiter_threshold_ceiling(const zdsp_xdlimiter_threshold* rule) {
 
 float zdsp_xdlimiter_threshold_compute(const zdsp_xdlimiter_threshold* rule, float suppression,
                                        float transient) {
-    const float base_db = rule->floor_db + (1.0F - suppression) * (rule->maximum_db - rule->floor_db);
-    const float room_db = std::min((1.0F - k_suppressed_room * suppression) * rule->transient_room_db,
+    const float base_db = rule->floor_db + (1.0f - suppression) * (rule->maximum_db - rule->floor_db);
+    const float room_db = std::min((1.0f - k_suppressed_room * suppression) * rule->transient_room_db,
                                    rule->ceiling_db - base_db);
     return base_db + room_db * transient;
 }

@@ -6,7 +6,7 @@ using namespace zdsp::xdlimiter;
 
 namespace {
 
-constexpr float k_least_mean_energy = 1e-7F;
+constexpr float k_least_mean_energy = 1e-7f;
 constexpr int k_hold_hops = 4;
 /// A second count leaves out the bass. It starts at band 3 but is taken as a share of four bands fewer;
 /// stored tunings depend on this.
@@ -18,7 +18,7 @@ void fill_between(band_values& values, int count, float first, float last) {
 }
 
 void update_smoothing(zdsp_xdlimiter_transient& detector) {
-    if (detector.hop_rate <= 0.0F)
+    if (detector.hop_rate <= 0.0f)
         return;
     const zdsp_xdlimiter_transient_settings& settings = detector.settings;
     detector.output_release = zdsp::smoothing_coefficient(settings.output_ms, detector.hop_rate);
@@ -32,7 +32,7 @@ float breadth(int jumped, int num_bands) {
     const float share = static_cast<float>(jumped) / static_cast<float>(num_bands);
     if (2 * jumped > num_bands)
         return share;
-    return 4 * jumped > num_bands ? 2.0F * share * share : 0.0F;
+    return 4 * jumped > num_bands ? 2.0f * share * share : 0.0f;
 }
 
 float next_breadth(zdsp_xdlimiter_transient& detector, const float* energies) {
@@ -40,8 +40,8 @@ float next_breadth(zdsp_xdlimiter_transient& detector, const float* energies) {
     int upper_jumped = 0;
     for (int band = 0; band < detector.num_bands; ++band) {
         float& mean = detector.mean_energies[band];
-        mean = (1.0F - detector.smoothing[band]) * mean + detector.smoothing[band] * energies[band];
-        const float rise = std::max(energies[band] / (mean + k_least_mean_energy), 1.0F);
+        mean = (1.0f - detector.smoothing[band]) * mean + detector.smoothing[band] * energies[band];
+        const float rise = std::max(energies[band] / (mean + k_least_mean_energy), 1.0f);
         if (rise > detector.thresholds[band] && energies[band] > detector.energy_floor) {
             ++jumped;
             upper_jumped += band >= k_first_upper_band ? 1 : 0;
@@ -53,8 +53,8 @@ float next_breadth(zdsp_xdlimiter_transient& detector, const float* energies) {
 
 /// An S-curve through (0.5, 0.5) that reaches 0 and 1 a little early.
 float sharpen(float share) {
-    const float centred = std::clamp(2.4F * share - 1.2F, -1.0F, 1.0F);
-    return (centred * (1.5F - 0.5F * centred * centred) + 1.0F) * 0.5F;
+    const float centred = std::clamp(2.4f * share - 1.2f, -1.0f, 1.0f);
+    return (centred * (1.5f - 0.5f * centred * centred) + 1.0f) * 0.5f;
 }
 
 float hold(zdsp_xdlimiter_transient& detector, float value) {
@@ -93,7 +93,7 @@ void zdsp_xdlimiter_transient_prepare(zdsp_xdlimiter_transient* detector, std::i
 
 void zdsp_xdlimiter_transient_reset(zdsp_xdlimiter_transient* detector) {
     detector->mean_energies = {};
-    detector->held = detector->output = 0.0F;
+    detector->held = detector->output = 0.0f;
     detector->hold_left = 0;
 }
 
@@ -102,6 +102,6 @@ float zdsp_xdlimiter_transient_process(zdsp_xdlimiter_transient* detector, const
     if (detector->settings.hold)
         value = hold(*detector, value);
     const float release = detector->output_release;
-    detector->output = std::max((1.0F - release) * detector->output + release * value, value);
-    return std::min(detector->output, 1.0F);
+    detector->output = std::max((1.0f - release) * detector->output + release * value, value);
+    return std::min(detector->output, 1.0f);
 }

@@ -6,15 +6,15 @@
 
 /// Bands between the first and the last get values in between.
 struct zdsp_xdlimiter_transient_settings {
-    float first_band_ms = 20.0F;
-    float last_band_ms = 20.0F;
+    float first_band_ms = 20.0f;
+    float last_band_ms = 20.0f;
     /// A band jumps when its energy exceeds its running mean by this factor.
-    float first_threshold = 1.4F;
-    float last_threshold = 1.4F;
-    float output_ms = 25.0F;
+    float first_threshold = 1.4f;
+    float last_threshold = 1.4f;
+    float output_ms = 25.0f;
     bool hold = true;
     /// Quieter bands never jump.
-    float floor_db = -48.0F;
+    float floor_db = -48.0f;
 };
 
 struct zdsp_xdlimiter_transient {

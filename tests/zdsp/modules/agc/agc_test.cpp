@@ -69,7 +69,7 @@ protected:
     /// The gains in dB that the last of these blocks meets. Each block has one peak, and a faint sample that
     /// shows the gain.
     std::pair<double, double> play(double left_db, double right_db, int blocks = 1) {
-        constexpr float k_faint = 1e-20F;
+        constexpr float k_faint = 1e-20f;
         Channels input{impulse(256, 77, static_cast<float>(-fromDb(left_db))),
                        impulse(256, 255, static_cast<float>(fromDb(right_db)))};
         input[0][0] = input[1][0] = k_faint;

@@ -51,7 +51,7 @@ TEST_F(Brontaeq, AChangeFadesOverOneBlockIntoACascadeThatStartsFromRest) {
                         {input[1].begin() + first, input[1].begin() + last}};
     };
     eq.run(frames(0, 256));
-    for (const auto& [id, value] : {std::pair{1000, 3000.0F}, {1001, -9.0F}, {1002, 2.0F}})
+    for (const auto& [id, value] : {std::pair{1000, 3000.0f}, {1001, -9.0f}, {1002, 2.0f}})
         ASSERT_EQ(eq.set_float(id, value), ZDSP_OK);
     const Channels output = eq.run(frames(256, 768));
 

@@ -136,7 +136,7 @@ TEST(Bv3, KeepsAnOctaveBetweenBandLimits) {
                   status);
         const bv3::state state = module.state();
         EXPECT_THAT(state.bvfd().band_limits(), ElementsAreArray(stored));
-        EXPECT_EQ(state.bvfd().dry_wet_factor(), 0.5F);
+        EXPECT_EQ(state.bvfd().dry_wet_factor(), 0.5f);
     }
 }
 
@@ -179,17 +179,17 @@ TEST(Bv3, OneChannelSoundsLikeTwoEqualOnes) {
 
 TEST(Bv3, FloatParametersReachTheState) {
     test_bv3 module;
-    for (const auto& [id, value] : {std::pair{1, -3.0F},
-                                    {2, 0.0F},
-                                    {4, 1.0F},
-                                    {5, 70.0F},
-                                    {7, 200.0F},
-                                    {8, 6.0F},
-                                    {10, -9.0F},
-                                    {1020, -20.0F},
-                                    {1041, 4.0F},
-                                    {1102, 2.0F},
-                                    {1112, 8.0F}})
+    for (const auto& [id, value] : {std::pair{1, -3.0f},
+                                    {2, 0.0f},
+                                    {4, 1.0f},
+                                    {5, 70.0f},
+                                    {7, 200.0f},
+                                    {8, 6.0f},
+                                    {10, -9.0f},
+                                    {1020, -20.0f},
+                                    {1041, 4.0f},
+                                    {1102, 2.0f},
+                                    {1112, 8.0f}})
         EXPECT_EQ(module.set_float(id, value), ZDSP_OK) << id;
     const std::string before = module.blob(921);
     for (const int id : {0, 9, 1003, 1050, 1109, 1120, 2001})

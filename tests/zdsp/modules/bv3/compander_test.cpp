@@ -66,8 +66,8 @@ TEST(SpectralCompander, EveryBinGetsItsBandsGainWithRaisedCosinesBetween) {
     std::string text = "post_compander { " + makeup(2) + " }";
     for (int b = 0; b < 5; ++b)
         text += band(b, makeup(gains_db[b]));
-    test_bv3 module(dynamics(text, 0.75F));
-    ASSERT_EQ(module.set(dynamics("band_limits: [200, 500, 2000, 8000]", 0.75F)), ZDSP_OK);
+    test_bv3 module(dynamics(text, 0.75f));
+    ASSERT_EQ(module.set(dynamics("band_limits: [200, 500, 2000, 8000]", 0.75f)), ZDSP_OK);
     module.record_probes();
     module.run({noise(512, 0.5, 1), noise(512, 0.5, 2)});
 
@@ -106,7 +106,7 @@ TEST(SpectralCompander, ADisabledCompressorCapsItsNeighboursAtTheirDiffmax) {
     const Signal steady =
         sine(size_t{1000} * 256, 1125, 48000, 0.5); // long enough to fill the slow capacitor
     module.run({steady, steady});
-    EXPECT_THAT(module.probes[4][0], ElementsAre(0, 0, FloatNear(-3, 0.01F), 0, 0));
+    EXPECT_THAT(module.probes[4][0], ElementsAre(0, 0, FloatNear(-3, 0.01f), 0, 0));
 }
 
 TEST(SpectralCompander, ExpandersActOnQuietBandsUnlessSwitchedOffTogether) {

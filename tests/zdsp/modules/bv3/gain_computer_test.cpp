@@ -13,7 +13,7 @@ namespace {
 using testing::FloatNear;
 using testing::Pointwise;
 
-constexpr float k_frame_rate = 187.5F;
+constexpr float k_frame_rate = 187.5f;
 
 double step_of(double time_s) {
     return 1 - std::exp(-1 / (k_frame_rate * time_s));
@@ -46,8 +46,8 @@ TEST_F(Compressor, StaticCurveHasItsKneeAboveTheThreshold) {
         float ratio;
         bool enabled;
         std::array<float, 5> output_db;
-    } cases[] = {{6, 4, true, {-28, -18, -15.5625F, -11.75F, 0}},
-                 {0, 4, true, {-28, -18, -17.25F, -14, 0}},
+    } cases[] = {{6, 4, true, {-28, -18, -15.5625f, -11.75f, 0}},
+                 {0, 4, true, {-28, -18, -17.25f, -14, 0}},
                  {0, 0, true, {-28, -18, -15, -2, 12}},
                  {6, 4, false, {-30, -20, -17, -4, 10}}};
     for (const auto& [knee_db, ratio, enabled, output_db] : cases) {
@@ -59,13 +59,13 @@ TEST_F(Compressor, StaticCurveHasItsKneeAboveTheThreshold) {
                                                        .enabled = enabled};
         std::array<float, 5> levels_db{-30, -20, -17, -4, 10};
         zdsp_bvfd_compressor_curve(&settings, levels_db.data(), 5);
-        EXPECT_THAT(levels_db, Pointwise(FloatNear(1e-5F), output_db));
+        EXPECT_THAT(levels_db, Pointwise(FloatNear(1e-5f), output_db));
     }
 }
 
 TEST_F(Compressor, SettlesWhereItsCapacitorsBalance) {
     for (const bool faster : {false, true}) {
-        for (const float attack_ms : {5.0F, 50.0F, 300.0F}) {
+        for (const float attack_ms : {5.0f, 50.0f, 300.0f}) {
             start({.makeup_db = 3,
                    .attack1_ms = attack_ms,
                    .gain_smooth_ms = 10,
@@ -84,7 +84,7 @@ TEST_F(Compressor, HoldsAndReleasesSlowlyOnlyAfterSustainedReduction) {
     start({.hold_time_ms = 100, .attack1_ms = 10, .enabled = true}); // 19 frames of hold
     const float settled_db = feed(10, 2000);
     EXPECT_NEAR(feed(0, 18), settled_db, 1e-3);
-    EXPECT_GT(feed(0, 1), settled_db + 0.01F);
+    EXPECT_GT(feed(0, 1), settled_db + 0.01f);
     EXPECT_LT(feed(0, 94), -7);
 
     start({.attack1_ms = 10, .enabled = true});
@@ -107,7 +107,7 @@ TEST(Expander, StaticCurveHasItsKneeBelowTheThreshold) {
     const std::array<float, 5> input_db{-30, -39, -42, -50, -70};
     auto levels_db = input_db;
     zdsp_bvfd_expander_curve(&settings, levels_db.data(), 5);
-    EXPECT_THAT(levels_db, Pointwise(FloatNear(1e-4F), {-30, -39, -43, -66, -100}));
+    EXPECT_THAT(levels_db, Pointwise(FloatNear(1e-4f), {-30, -39, -43, -66, -100}));
 
     settings.ratio = 0;
     levels_db = input_db;

@@ -24,7 +24,7 @@ constexpr zdsp_nld_parameters k_second_harmonic{.harmonics_enable = true,
 
 struct device {
     explicit device(const zdsp_nld_parameters& settings, int rate = k_rate) {
-        zdsp_nld_init(&nld, 20, 4, 6, 100, 3, 0.8F, 3, memory.running());
+        zdsp_nld_init(&nld, 20, 4, 6, 100, 3, 0.8f, 3, memory.running());
         zdsp_nld_prepare(nld, rate);
         zdsp_nld_set_parameters(nld, &settings);
     }
@@ -75,13 +75,13 @@ TEST(Nld, CurvesMatchADoublePrecisionBuild) {
         zdsp_nld_parameters settings;
         std::array<double, 4> weights;
     } cases[] = {
-        {{.range = 2.5F, .soft_limit = 6, .softness = 0.2F}, {1, 0.5, 0, 0}},
-        {{.slope = -20, .range = 5, .oddeven = -0.6F, .soft_limit = 0, .gain = 3, .softness = 1},
+        {{.range = 2.5f, .soft_limit = 6, .softness = 0.2f}, {1, 0.5, 0, 0}},
+        {{.slope = -20, .range = 5, .oddeven = -0.6f, .soft_limit = 0, .gain = 3, .softness = 1},
          {1, 0.1, 0.01, 0.001}},
         {{.range = 4, .oddeven = 1, .soft_limit = 20}, {1, 1, 1, 0}},
         // Passes the limit on the negative side, and would come back.
-        {{.range = 3, .soft_limit = -20, .softness = 0.01F}, {1, 1, 0, 0}},
-        {{.range = 0.9F, .softness = 0.2F}, {0, 0, 0, 0}},
+        {{.range = 3, .soft_limit = -20, .softness = 0.01f}, {1, 1, 0, 0}},
+        {{.range = 0.9f, .softness = 0.2f}, {0, 0, 0, 0}},
     };
     device subject({}); // one device for all, as each record must replace the last one's curve
     for (const auto& [settings, weights] : cases) {
@@ -97,12 +97,12 @@ TEST(Nld, TablesInterpolateAndContinueTheirEndSegments) {
     Placement memory(zdsp_lookup_table_get_memory_size(&config));
     zdsp_lookup_table* table = nullptr;
     zdsp_lookup_table_init(&table, &config, memory.running());
-    std::ranges::copy(std::array{2.0F, 0.0F, 1.0F}, zdsp_lookup_table_values(table));
-    Signal samples{-3, -0.25F, 0.5F, 1, 1e20F, NAN};
+    std::ranges::copy(std::array{2.0f, 0.0f, 1.0f}, zdsp_lookup_table_values(table));
+    Signal samples{-3, -0.25f, 0.5f, 1, 1e20f, NAN};
     zdsp_lookup_table_interpolate(table, samples.data(), 6);
     EXPECT_TRUE(std::isnan(samples.back()));
     samples.pop_back();
-    EXPECT_EQ(samples, (Signal{6, 0.5F, 0.5F, 1, 1e20F}));
+    EXPECT_EQ(samples, (Signal{6, 0.5f, 0.5f, 1, 1e20f}));
 }
 
 TEST(Nld, SquaresASineIntoItsOctaveAtAnyLevel) {
@@ -152,7 +152,7 @@ std::vector<double> reference_release(double shape, size_t length) {
 TEST(Nld, DetectorReleasesByItsShape) {
     const Signal silence(1200);
     Signal levels(silence.size());
-    for (const float shape : {0.8F, 1.0F, 1.2F, 0.0F}) {
+    for (const float shape : {0.8f, 1.0f, 1.2f, 0.0f}) {
         zdsp::bv3::level_detector detector;
         detector.tune({6, 100, shape}, k_rate);
         detector.process(silence.data(), levels.data(), 1200);
@@ -165,10 +165,10 @@ TEST(Nld, DetectorReleasesByItsShape) {
 
 TEST(Nld, ValuesBelowTheirRangesStayFinite) {
     Signal bursts = noise(4000, 1.0);
-    std::fill_n(bursts.begin() + 1000, 1000, 0.0F);
+    std::fill_n(bursts.begin() + 1000, 1000, 0.0f);
     for (const int rate : {2000, k_rate}) {
-        for (const float shape : {0.0F, 1e-6F, 0.8F, 3.0F}) {
-            const device subject({.harmonics_enable = true, .range = 5, .softness = -0.005F, .hold_ms = -1},
+        for (const float shape : {0.0f, 1e-6f, 0.8f, 3.0f}) {
+            const device subject({.harmonics_enable = true, .range = 5, .softness = -0.005f, .hold_ms = -1},
                                  rate);
             zdsp_nld_set_float_param(subject.nld, zdsp_nld_parameters_ls_rel_shape_tag, shape);
             EXPECT_TRUE(allFinite(subject.run(bursts))) << rate << ' ' << shape;
@@ -178,7 +178,7 @@ TEST(Nld, ValuesBelowTheirRangesStayFinite) {
 
 TEST(Nld, ReportsTheLookaheadInUse) {
     for (const auto& [rate, lookahead_ms, samples] :
-         {std::tuple{11025, 3.0F, 33}, {12000, 50.0F, 600}, {24000, 50.0F, 600}}) {
+         {std::tuple{11025, 3.0f, 33}, {12000, 50.0f, 600}, {24000, 50.0f, 600}}) {
         zdsp_nld_parameters settings = k_second_harmonic;
         settings.lookahead_time_ms = lookahead_ms;
         const device subject(settings, rate);
@@ -189,9 +189,9 @@ TEST(Nld, ReportsTheLookaheadInUse) {
 }
 
 TEST(Nld, SingleFieldsAddUpToTheWholeRecord) {
-    const device whole({true, -3, 4.5F, 0.3F, 2, -1, 0.4F, true, -6, 0.9F, 10, 50, 7, 5, 0.1F});
+    const device whole({true, -3, 4.5f, 0.3f, 2, -1, 0.4f, true, -6, 0.9f, 10, 50, 7, 5, 0.1f});
     const device single({});
-    const float values[] = {1, -3, 4.5F, 0.3F, 2, -1, 0.4F, 1, -6, 0.9F, 10, 50, 7, 5};
+    const float values[] = {1, -3, 4.5f, 0.3f, 2, -1, 0.4f, 1, -6, 0.9f, 10, 50, 7, 5};
     for (std::uint32_t field = 1; field <= std::size(values); ++field)
         zdsp_nld_set_float_param(single.nld, field, values[field - 1]);
     zdsp_nld_reset(whole.nld);
@@ -200,8 +200,8 @@ TEST(Nld, SingleFieldsAddUpToTheWholeRecord) {
 
     zdsp_nld_parameters stored{};
     zdsp_nld_get_parameters(whole.nld, &stored);
-    EXPECT_EQ(stored.clip_softness, 0.4F);
-    EXPECT_EQ(stored.ls_rel_shape, 0.8F);
+    EXPECT_EQ(stored.clip_softness, 0.4f);
+    EXPECT_EQ(stored.ls_rel_shape, 0.8f);
 }
 
 } // namespace

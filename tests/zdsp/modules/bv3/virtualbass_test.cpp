@@ -20,7 +20,7 @@ struct section {
 
     Channels run(Channels input) {
         zdsp_virtualbass_set_parameters(bass, &settings);
-        Channels output(2, Signal(input[0].size(), 1.0F));
+        Channels output(2, Signal(input[0].size(), 1.0f));
         for (size_t start = 0; start < input[0].size(); start += 256)
             zdsp_virtualbass_process(bass, pointers(input, start).data(), pointers(output, start).data(),
                                      256);

@@ -64,7 +64,7 @@ TEST_F(Bvlimiter, SettlesAtTheThresholdThatItsAddressSets) {
 }
 
 TEST_F(Bvlimiter, AStepEmergesWithAboutHalfItsReduction) {
-    const Signal step = delayed(Signal(1024, 4.0F), 256);
+    const Signal step = delayed(Signal(1024, 4.0f), 256);
     const Channels output = limiter.run({step, step});
     const double needed_db = toDb(4) + 1;
     EXPECT_NEAR(toDb(4 / output[0][256 + 288]), needed_db * (1 - std::exp(-6.0 / 8)), 0.1);
@@ -96,10 +96,10 @@ TEST_F(Bvlimiter, RefusesMoreThanItsMemoryHolds) {
 }
 
 TEST_F(Bvlimiter, ProbesTheGainsThatItApplies) {
-    const Signal level(1024, 2.0F);
+    const Signal level(1024, 2.0f);
     limiter.run({level, level});
     limiter.record_probes();
-    const Channels output = limiter.run({Signal(256, 2.0F), Signal(256, 2.0F)});
+    const Channels output = limiter.run({Signal(256, 2.0f), Signal(256, 2.0f)});
     EXPECT_EQ(limiter.probe_ids, (std::vector{0, 1, 2}));
     EXPECT_EQ(limiter.probes[k_probe_output], output);
     EXPECT_EQ(2 * limiter.probes[k_probe_gains].at(0).at(255), output[0][255]);

@@ -64,7 +64,7 @@ protected:
         double boosts = 0;
         double weights = 0;
         for (size_t k = 0; k < bands.size(); ++k) {
-            boosts += std::max(gains[k], 0.0F) * bands[k].weight;
+            boosts += std::max(gains[k], 0.0f) * bands[k].weight;
             weights += bands[k].weight;
         }
         const Channels response = eq.run({impulse(8192), impulse(8192)});

@@ -75,7 +75,7 @@ TEST_F(Lr, EnablingAndResettingDoNotFade) {
 TEST_F(Lr, TheFadeAfterANewLengthStartsWithoutAJump) {
     module.set_blob(k_mode_blob, word(k_mode_swap));
     expect_mix(0, 1);
-    ASSERT_EQ(module.set_blob(k_fade_time_blob, word(0.02F)), ZDSP_OK);
+    ASSERT_EQ(module.set_blob(k_fade_time_blob, word(0.02f)), ZDSP_OK);
     module.set_blob(k_mode_blob, word(k_mode_pass));
     expect_mix(1, 0, 960);
 
@@ -87,22 +87,22 @@ TEST_F(Lr, TheFadeAfterANewLengthStartsWithoutAJump) {
 
 TEST_F(Lr, RefusedSettingsChangeNothing) {
     module.set_blob(k_mode_blob, word(k_mode_swap));
-    for (const float seconds : {-1.0F, NAN, INFINITY, 1e6F}) {
+    for (const float seconds : {-1.0f, NAN, INFINITY, 1e6f}) {
         EXPECT_EQ(module.set_blob(k_fade_time_blob, word(seconds)), ZDSP_ERR_CHANNELS) << seconds;
         EXPECT_EQ(module.set_blob(k_settings_blob, "\x0d" + word(seconds)), ZDSP_ERR_CHANNELS) << seconds;
     }
     for (const char* damaged : {"1002 0d00", "0d0ad7233c 1002 5001 5001"})
         EXPECT_EQ(module.set_blob(k_settings_blob, from_hex(damaged)), ZDSP_ERR_CHANNELS);
-    EXPECT_EQ(module.blob(k_fade_time_blob), word(0.01F));
+    EXPECT_EQ(module.blob(k_fade_time_blob), word(0.01f));
     EXPECT_EQ(module.blob(k_mode_blob), word(k_mode_swap));
     expect_mix(0, 1);
 }
 
 TEST_F(Lr, OnlyTheSecondAddressReachesMono) {
     EXPECT_EQ(module.set_float(k_param_mode, 2), ZDSP_ERR_CHANNELS);
-    EXPECT_EQ(module.set_float(k_param_mode, 0.6F), ZDSP_OK);
+    EXPECT_EQ(module.set_float(k_param_mode, 0.6f), ZDSP_OK);
     expect_mix(0, 1);
-    EXPECT_EQ(module.set_float(k_param_any_mode, 2.9F), ZDSP_OK);
+    EXPECT_EQ(module.set_float(k_param_any_mode, 2.9f), ZDSP_OK);
     expect_mix(1, 0.5);
     EXPECT_EQ(module.set_float(k_param_active | 1 << 8, 0), ZDSP_ERR_CHANNELS);
     EXPECT_EQ(module.set_float(k_param_active, 0), ZDSP_OK);

@@ -18,7 +18,7 @@ INSTANTIATE_TEST_SUITE_P(Monofader, ModuleContract,
                              .initial_state = "",
                              .other_state = "0d 00 00 00 3f", // 0.5
                              .overlong_state_status = ZDSP_ERR_CHANNELS,
-                             .set_up = [](test_module& fader) { fader.set_float(k_param_balance, 0.25F); },
+                             .set_up = [](test_module& fader) { fader.set_float(k_param_balance, 0.25f); },
                          }));
 
 TEST(Monofader, MixesEachChannelWithTheOther) {
@@ -27,8 +27,8 @@ TEST(Monofader, MixesEachChannelWithTheOther) {
     ASSERT_EQ(fader.prepare(), ZDSP_OK);
     const Channels input{noise(512), noise(512, 1.0, 2)};
 
-    const float cases[][3] = {{-1, 0.5F, -0.5F},    {-0.5F, 0.75F, -0.25F}, {0, 1, 0},
-                              {0.5F, 0.75F, 0.25F}, {1, 0.5F, 0.5F},        {2, 0, 1}};
+    const float cases[][3] = {{-1, 0.5f, -0.5f},    {-0.5f, 0.75f, -0.25f}, {0, 1, 0},
+                              {0.5f, 0.75f, 0.25f}, {1, 0.5f, 0.5f},        {2, 0, 1}};
     for (const auto& [balance, own, other] : cases) {
         ASSERT_EQ(fader.set_blob(k_state_blob, "\x0d" + word(balance)), ZDSP_OK);
         const Channels output = fader.run(input);

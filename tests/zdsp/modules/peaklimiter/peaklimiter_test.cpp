@@ -30,8 +30,8 @@ constexpr size_t k_burst_end = 200 * k_ms;
 
 /// 12 dB over full scale, then 0.5 to show the gain as it recovers.
 Signal burst_then_quiet() {
-    Signal signal(768 * k_ms, 0.5F);
-    std::fill_n(signal.begin(), k_burst_end, 4.0F);
+    Signal signal(768 * k_ms, 0.5f);
+    std::fill_n(signal.begin(), k_burst_end, 4.0f);
     return signal;
 }
 
@@ -80,8 +80,8 @@ TEST_F(Peaklimiter, KeepsSuddenBurstsAtFullScale) {
 TEST_F(Peaklimiter, SquareWavesSettleAtFullScaleWhateverTheInputGain) {
     Signal square = sine(12288, 440, 48000);
     for (float& sample : square)
-        sample = std::copysign(1.0F, sample);
-    for (const float gain_db : {0.0F, 3.0F, 6.0F, 12.0F}) {
+        sample = std::copysign(1.0f, sample);
+    for (const float gain_db : {0.0f, 3.0f, 6.0f, 12.0f}) {
         set(k_param_input_gain, gain_db);
         const double level = peak(tail(limiter.run({square, square})[0], 2400));
         EXPECT_GE(level, 0.9995) << gain_db;
@@ -90,7 +90,7 @@ TEST_F(Peaklimiter, SquareWavesSettleAtFullScaleWhateverTheInputGain) {
 }
 
 TEST_F(Peaklimiter, TheLinkGivesBothChannelsTheSmallerGain) {
-    const Channels input{Signal(1024, 0.5F), Signal(1024, 2.0F)};
+    const Channels input{Signal(1024, 0.5f), Signal(1024, 2.0f)};
     EXPECT_NEAR(limiter.run(input)[0].back(), 0.25, 0.003);
     set(k_param_link, 0);
     set(k_param_hold, 40); // Retuning must not bring the link back.
@@ -129,7 +129,7 @@ TEST_F(Peaklimiter, TheAttackIsAOnePoleSmootherInDecibels) {
 TEST_F(Peaklimiter, RecoversWithNoHoldAndTheShortestReleases) {
     silence_slow_envelope();
     set(k_param_hold, 0);
-    for (const float release_ms : {0.0F, 0.002F, 0.005F, 0.01F}) {
+    for (const float release_ms : {0.0f, 0.002f, 0.005f, 0.01f}) {
         set(k_param_release, release_ms);
         const Signal output = recovery();
         EXPECT_TRUE(allFinite(output)) << release_ms;
@@ -172,14 +172,14 @@ TEST(PeakLimiterCore, TakesASideChainAThresholdAndMoreLookahead) {
     const zdsp_peak_limiter_settings settings;
     const std::int32_t threshold_db = -12;
     zdsp_peak_limiter_set_thresholds(limiter, &threshold_db);
-    for (const auto& [lookahead_ms, latency] : {std::pair{100.0F, 512}, {1.0F, 48 + 16}}) {
+    for (const auto& [lookahead_ms, latency] : {std::pair{100.0f, 512}, {1.0f, 48 + 16}}) {
         const zdsp_peak_limiter_control control{.active = 1, .lookahead_ms = lookahead_ms};
         zdsp_peak_limiter_set(limiter, &control, &settings);
         EXPECT_EQ(zdsp_peak_limiter_get_latency(limiter), latency);
     }
 
-    Channels audio{Signal(1024, 0.1F)};
-    Channels side_chain{Signal(1024, 1.0F)};
+    Channels audio{Signal(1024, 0.1f)};
+    Channels side_chain{Signal(1024, 1.0f)};
     zdsp_peak_limiter_process(limiter, pointers(audio).data(), pointers(side_chain).data(), 1024, 0);
     EXPECT_NEAR(toDb(audio[0].back()), -20 - 12, 0.1);
 }

@@ -80,7 +80,7 @@ TEST_F(Mimo, RefusedPresetChangesNothing) {
                                    mimoPreset(Channels(5, Signal(1, 9))), other + mimoPreset({Signal(8193)})})
         EXPECT_EQ(decode(bad), ZDSP_ERR_CODEC);
     EXPECT_EQ(set->name, std::string(63, 'n'));
-    EXPECT_EQ(matrix()[0][0][0], 1.0F);
+    EXPECT_EQ(matrix()[0][0][0], 1.0f);
 }
 
 } // namespace

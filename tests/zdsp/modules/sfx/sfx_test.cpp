@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Sfx, ModuleContract,
 class Sfx : public testing::Test {
 protected:
     Sfx() {
-        subject.set_blob(k_filter_blob, diagonalPreset(0.5F));
+        subject.set_blob(k_filter_blob, diagonalPreset(0.5f));
         subject.prepare();
     }
 

@@ -55,7 +55,7 @@ protected:
 
 TEST_F(Sonvale, PlaysTheTapsAndSectionsThatProtocEncoded) {
     const Signal input = noise(1024);
-    std::vector<double> expected = convolve(input, Signal{0.25F, 1, -0.5F});
+    std::vector<double> expected = convolve(input, Signal{0.25f, 1, -0.5f});
     for (const ReferenceBiquad& section :
          {ReferenceBiquad{0.5, 0.25, 0, -1.25, 0.75}, {-0.25, 0, 0, -0.5, 0}})
         std::ranges::transform(expected, filter(delayed(input, 3), {section}), expected.begin(), std::plus());
@@ -82,15 +82,15 @@ TEST_F(Sonvale, PlaysTheTapsAndSectionsThatProtocEncoded) {
 TEST_F(Sonvale, ChoosesByRateAndChannel) {
     load(sonvaleChannel(sonvaleFilter({2}, 0, 44100) + sonvaleFilter({3})) +
          sonvaleChannel(sonvaleFilter({4}, 0, 44100) + sonvaleFilter({5})));
-    EXPECT_EQ(gains(), std::pair(3.0F, 5.0F));
+    EXPECT_EQ(gains(), std::pair(3.0f, 5.0f));
     subject.prepare(96000);
-    EXPECT_EQ(gains(), std::pair(1.0F, 1.0F));
+    EXPECT_EQ(gains(), std::pair(1.0f, 1.0f));
     subject.prepare(44100);
-    EXPECT_EQ(gains(), std::pair(2.0F, 4.0F));
+    EXPECT_EQ(gains(), std::pair(2.0f, 4.0f));
 
     load(sonvaleChannel("") + gain_set(6));
     subject.prepare();
-    EXPECT_EQ(gains(), std::pair(6.0F, 6.0F));
+    EXPECT_EQ(gains(), std::pair(6.0f, 6.0f));
     EXPECT_EQ(subject.prepare(48000, 3, 3), ZDSP_ERR_CHANNELS);
 }
 
@@ -100,13 +100,13 @@ TEST_F(Sonvale, EveryChangeFadesThroughSilence) {
     EXPECT_EQ(subject.latency(), 40);
     expect_fade(1, 2);
 
-    subject.set_blob(k_bypass_gain_blob, word(0.5F));
+    subject.set_blob(k_bypass_gain_blob, word(0.5f));
     subject.set_blob(k_enable_blob, word(0));
-    expect_fade(2, 0.5F);
+    expect_fade(2, 0.5f);
 
     subject.set_blob(k_enable_blob, word(1));
     load(gain_set(3));
-    expect_fade(0.5F, 3);
+    expect_fade(0.5f, 3);
 }
 
 TEST_F(Sonvale, RefusedSetLeavesTheWaitingOne) {
@@ -130,8 +130,8 @@ TEST_F(Sonvale, BypassGainComesInDecibelsOrAsAFloatParameter) {
     ASSERT_EQ(subject.set_blob(k_bypass_gain_db_blob, real(1, -6)), ZDSP_OK);
     EXPECT_EQ(subject.set_blob(k_bypass_gain_db_blob, real(1, 0) + '\0'), ZDSP_ERR_CHANNELS);
     EXPECT_NEAR(gains().first, 0.501187, 1e-6);
-    subject.set_float(k_param_bypass_gain, 0.25F);
-    EXPECT_EQ(subject.blob(k_bypass_gain_blob), word(0.25F));
+    subject.set_float(k_param_bypass_gain, 0.25f);
+    EXPECT_EQ(subject.blob(k_bypass_gain_blob), word(0.25f));
 }
 
 TEST(SonvaleStatic, SharedFilterServesEveryChannel) {

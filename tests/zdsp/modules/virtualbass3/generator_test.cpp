@@ -18,7 +18,7 @@ constexpr int k_rate = 3000;
 Signal generate(std::int32_t index, const Signal& input) {
     std::vector<std::int8_t> memory(zdsp_virtualbass3_band_get_memory_size());
     std::int8_t* running = memory.data();
-    const zdsp_virtualbass3_band_settings settings{index, 1.5F, 88, 60, 17};
+    const zdsp_virtualbass3_band_settings settings{index, 1.5f, 88, 60, 17};
     zdsp_virtualbass3_band* band = nullptr;
     EXPECT_EQ(zdsp_virtualbass3_band_init(&band, &running, &settings), ZDSP_OK);
     EXPECT_EQ(zdsp_virtualbass3_band_set_rate(band, k_rate, k_max_low_frames), ZDSP_OK);

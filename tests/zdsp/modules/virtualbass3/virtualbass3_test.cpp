@@ -86,10 +86,10 @@ TEST_F(Virtualbass3, RefusedValuesChangeNothing) {
     const std::pair<zdsp_param_address, float> refused[] = {{k_width, 50},
                                                             {k_width, NAN},
                                                             {k_input_hp, 50},
-                                                            {k_bands, 0.9F},
+                                                            {k_bands, 0.9f},
                                                             {k_bands, 4},
                                                             {k_bands, NAN},
-                                                            {k_bands, 1e20F},
+                                                            {k_bands, 1e20f},
                                                             {4, 1},
                                                             {k_width | 1 << 8, 150},
                                                             {k_param_input_eq_gain, -45}};
@@ -97,7 +97,7 @@ TEST_F(Virtualbass3, RefusedValuesChangeNothing) {
         EXPECT_EQ(set(address, value), ZDSP_ERR_CHANNELS) << address << " = " << value;
     const std::string no_bands = before + std::string("\x60\x00", 2);
     EXPECT_EQ(bass.set_blob(k_state_blob, no_bands), ZDSP_ERR_CHANNELS);
-    EXPECT_EQ(set(k_bands, 2.9F), ZDSP_OK);
+    EXPECT_EQ(set(k_bands, 2.9f), ZDSP_OK);
     EXPECT_EQ(bass.blob(k_state_blob), before);
 }
 

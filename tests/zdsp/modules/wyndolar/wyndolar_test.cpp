@@ -76,7 +76,7 @@ TEST_F(Wyndolar, StaysAlignedWithTheMatrixOnOffAndFading) {
 }
 
 TEST_F(Wyndolar, MatrixTakesTheSidesOnlyAndCrossfades) {
-    subject.set_blob(k_filter_blob, diagonalPreset(0.5F));
+    subject.set_blob(k_filter_blob, diagonalPreset(0.5f));
     expect_levels(3000, {1, 1}, {1, 1});
     const Channels left_only{Signal(8192, 1), Signal(8192)};
     subject.run(left_only);
@@ -100,16 +100,16 @@ TEST_F(Wyndolar, EntryThatCannotBeAlignedCountsAsNone) {
 
 TEST_F(Wyndolar, EachPartHasItsGainsAndFilters) {
     subject.set_blob(k_state_blob,
-                     real(5, 750) + integer(6, 2) + gains({0.2F, 0.3F, 0.4F, 0.5F, 0.6F, 0.7F}) +
-                         peak_filter(1, 9, -6.0206F) + peak_filter(3, 2, 6.0206F) + peak_filter(2, 12, 20));
+                     real(5, 750) + integer(6, 2) + gains({0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f}) +
+                         peak_filter(1, 9, -6.0206f) + peak_filter(3, 2, 6.0206f) + peak_filter(2, 12, 20));
     expect_levels(187.5, {1, 1}, {0.2, 0.3});
     expect_levels(3000, {1, 1}, {0.4, 1});
     expect_levels(3000, {0, 1}, {0, 0.3});
     expect_levels(3000, {1, -1}, {0.35, 0.35});
 
     EXPECT_EQ(subject.set_float(k_param_center_right_gain, -20), ZDSP_OK);
-    EXPECT_EQ(subject.set_float(3 | 7 << 8, 0.9F), ZDSP_OK);
-    EXPECT_EQ(subject.set_float(3 | 7 << 8, 7.5F), ZDSP_ERR_CHANNELS);
+    EXPECT_EQ(subject.set_float(3 | 7 << 8, 0.9f), ZDSP_OK);
+    EXPECT_EQ(subject.set_float(3 | 7 << 8, 7.5f), ZDSP_ERR_CHANNELS);
     EXPECT_EQ(subject.set_float(3 | 3 << 8, 20), ZDSP_OK);
     EXPECT_EQ(subject.set_float(3 | 3 << 8 | 1 << 14, 0), ZDSP_ERR_CHANNELS);
     expect_levels(3000, {1, 1}, {0.9, 1});

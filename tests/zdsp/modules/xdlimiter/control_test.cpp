@@ -37,7 +37,7 @@ TEST(Suppression, SettlesAtTheAudibilityAndWithdrawsAtTheReleaseRate) {
     zdsp_xdlimiter_reference_update(&reference, -2);
     EXPECT_EQ(reference.values_db[0], -27);
 
-    zdsp_xdlimiter_suppression suppression{.rates = {.attack = 0.5F, .release = 0.05F}};
+    zdsp_xdlimiter_suppression suppression{.rates = {.attack = 0.5f, .release = 0.05f}};
     zdsp_xdlimiter_suppression_prepare(&suppression, 24000, 128);
     const auto run = [&](const Signal& masking_db, double seconds) {
         for (int block = 0; block < seconds / k_block_seconds; ++block)
@@ -52,7 +52,7 @@ TEST(Suppression, SettlesAtTheAudibilityAndWithdrawsAtTheReleaseRate) {
 TEST(ThresholdRule, DropsWithSuppressionAndRisesWithTransients) {
     const zdsp_xdlimiter_threshold rule{
         .transient_room_db = 4, .ceiling_db = -7, .floor_db = -16, .maximum_db = -10};
-    const float cases[][3] = {{0, 0, -10}, {1, 0, -16}, {0, 1, -7}, {1, 1, -15.6F}, {0.5F, 0.5F, -11.9F}};
+    const float cases[][3] = {{0, 0, -10}, {1, 0, -16}, {0, 1, -7}, {1, 1, -15.6f}, {0.5f, 0.5f, -11.9f}};
     for (const auto& [suppression, transient, expected_db] : cases)
         EXPECT_FLOAT_EQ(zdsp_xdlimiter_threshold_compute(&rule, suppression, transient), expected_db);
 }

@@ -50,14 +50,14 @@ TEST_F(Lookahead, HoldsRandomBurstsNearTheThreshold) {
     const Signal levels = noise(bursts.size() / 700 + 1, 20, 7);
     for (size_t i = 0; i < bursts.size(); ++i)
         bursts[i] *= static_cast<float>(fromDb(levels[i / 700]));
-    for (const float transient : {0.0F, 1.0F})
+    for (const float transient : {0.0f, 1.0f})
         EXPECT_LT(toDb(peak(run({bursts, bursts}, transient)[0])), 0.5) << transient;
 }
 
 TEST_F(Lookahead, RecoversSoonerAfterATransient) {
     const auto gain_db_30_ms_after_a_peak = [&](float transient) {
         zdsp_xdlimiter_lookahead_reset(limiter);
-        Signal input(size_t{6} * k_block, 0.1F);
+        Signal input(size_t{6} * k_block, 0.1f);
         input[10] = 2;
         const Signal output = run({input, input}, transient)[0];
         EXPECT_NEAR(output[10 + 128], 1, 0.002);

@@ -129,7 +129,7 @@ TEST(Transient, NeedsManyBandsToJumpThenHoldsAndDecays) {
         std::fill_n(energies.begin(), num_bands, energy);
         return zdsp_xdlimiter_transient_process(detector, energies.data());
     };
-    EXPECT_EQ(next(k_bands, 0.003F), 0);
+    EXPECT_EQ(next(k_bands, 0.003f), 0);
     EXPECT_EQ(next(5, 1), 0);
     const double centred = 2.4 * 12 / k_bands - 1.2;
     EXPECT_NEAR(next(12, 100), 0.5 + 0.75 * centred - 0.25 * std::pow(centred, 3), 1e-6);
@@ -149,7 +149,7 @@ protected:
     /// What is added of a distortion of 0 dB in every bin.
     spectrum readded(float masking_db, float transient) const {
         spectrum signal(k_bins);
-        spectrum distortion(k_bins, {0.6F, -0.8F});
+        spectrum distortion(k_bins, {0.6f, -0.8f});
         zdsp_xdlimiter_spectral_readd(shaper, signal.data(), distortion.data(),
                                       Signal(k_bands, masking_db).data(), transient);
         return signal;
@@ -161,8 +161,8 @@ protected:
 
 TEST_F(Shaper, AddsDistortionDuringTransientsAsFarAsItIsMasked) {
     EXPECT_EQ(readded(10, 0), spectrum(k_bins));
-    EXPECT_EQ(readded(10, 0.125F), spectrum(k_bins, {0.3F, -0.4F}));
-    EXPECT_EQ(readded(10, 0.9F), spectrum(k_bins, {0.6F, -0.8F}));
+    EXPECT_EQ(readded(10, 0.125f), spectrum(k_bins, {0.3f, -0.4f}));
+    EXPECT_EQ(readded(10, 0.9f), spectrum(k_bins, {0.6f, -0.8f}));
     const spectrum audible = readded(-20, 1);
     EXPECT_NEAR(toDb(std::abs(audible[0])), -1.1 * (20 - 6), 0.01);
     EXPECT_NEAR(toDb(std::abs(audible[256])), -1.1 * 20, 0.01);
@@ -171,7 +171,7 @@ TEST_F(Shaper, AddsDistortionDuringTransientsAsFarAsItIsMasked) {
 TEST_F(Shaper, LowersBinsBelowTheCutoffTowardTheClippedSignal) {
     constexpr int cutoff_bin = 85;
     const spectrum signal(k_bins, {3, 4});
-    for (const auto& [clipped, gain] : {std::pair{9.0F, 1.0}, {4.0F, 0.8}, {0.0F, fromDb(-6)}}) {
+    for (const auto& [clipped, gain] : {std::pair{9.0f, 1.0}, {4.0f, 0.8}, {0.0f, fromDb(-6)}}) {
         std::vector<double> expected(k_bins, 1);
         std::fill_n(expected.begin(), cutoff_bin - 2, gain);
         const auto smooth = [&](int k, int from) {
