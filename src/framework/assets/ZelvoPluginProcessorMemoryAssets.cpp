@@ -1,5 +1,7 @@
 #include "framework/assets/ZelvoPluginProcessorMemoryAssets.h"
 
+#include "support/Log.h"
+
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <algorithm>
@@ -32,8 +34,12 @@ public:
         : assets_(assets), name_(std::move(name)) {}
 
     ~ItemWriter() override {
-        if (!assets_.isReadOnly())
-            assets_.store(name_, getMemoryBlock());
+        try {
+            if (!assets_.isReadOnly())
+                assets_.store(name_, getMemoryBlock());
+        } catch (const std::exception& exception) {
+            logMessage(kLogError, "cannot store asset %s: %s", name_.toRawUTF8(), exception.what());
+        }
     }
 
 private:
