@@ -14,7 +14,7 @@ namespace {
 thread_local long allocations = 0;
 }
 
-// NOLINTBEGIN(bugprone-reserved-identifier)
+// NOLINTBEGIN(bugprone-reserved-identifier): the names belong to the C library and the sanitizers
 #pragma GCC visibility push(default)
 extern "C" {
 #ifdef ZELVO_SANITIZER_OWNS_HEAP

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "zdsp/core/param_address.h"
-#include "zdsp_iir_filter.nanopb.h"
+
+#include <zdsp_iir_filter.nanopb.h>
 
 #include <cstdint>
 

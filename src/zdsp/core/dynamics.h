@@ -8,7 +8,8 @@
 
 #include "zdsp/core/memory_carver.h"
 #include "zdsp/core/param_address.h"
-#include "zdsp_dynamics_light.nanopb.h"
+
+#include <zdsp_dynamics_light.nanopb.h>
 
 #include <cstdint>
 

@@ -15,6 +15,16 @@ void shared_cascade::start(std::int32_t num_sections) {
     reset();
 }
 
+void shared_cascade::start_filters(std::span<const zdsp_iir_filter_parameters> filters,
+                                   std::int32_t sample_rate) {
+    std::int32_t num_sections = 0;
+    for (zdsp_iir_filter_parameters filter : filters) {
+        filter.order = std::min(filter.order, k_max_filter_order);
+        num_sections += zdsp_biquad_design(&filter, sample_rate, section(num_sections));
+    }
+    start(sample_rate > 0 ? num_sections : 0);
+}
+
 void shared_cascade::reset() {
     std::fill_n(states_, max_channels_ * num_sections_ * k_biquad_states, 0.0F);
 }

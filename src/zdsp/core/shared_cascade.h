@@ -1,11 +1,13 @@
 /// One chain of second-order sections for any number of channels: the coefficients are shared, and each
-/// channel has a state of its own. The owner designs the sections in place.
+/// channel has a state of its own. The owner names the filters, or designs the sections in place.
 #pragma once
 
 #include "zdsp/core/biquad_cascade.h"
+#include "zdsp/core/biquad_design.h"
 #include "zdsp/core/memory_carver.h"
 
 #include <cstdint>
+#include <span>
 
 namespace zdsp {
 
@@ -20,6 +22,9 @@ public:
 
     /// Runs the first `num_sections` from now on, starting from rest.
     void start(std::int32_t num_sections);
+    /// Designs the filters in series and starts them; none without a sample rate. There must be room for
+    /// `k_max_filter_sections` a filter.
+    void start_filters(std::span<const zdsp_iir_filter_parameters> filters, std::int32_t sample_rate);
     void reset();
 
     /// In place.

@@ -1,7 +1,7 @@
 #include "zdsp/core/module_base.h"
 
-#include "zdsp_iir_filter.nanopb.h"
-#include "zdsp_safelimiter.nanopb.h"
+#include <zdsp_iir_filter.nanopb.h>
+#include <zdsp_safelimiter.nanopb.h>
 
 #include <gmock/gmock.h>
 

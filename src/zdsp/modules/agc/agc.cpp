@@ -149,13 +149,13 @@ zdsp_status zdsp_agc_init_builtin(void* memory) {
     return zdsp_agc_init(memory, &zdsp::k_builtin_static_parameters, nullptr, 0);
 }
 
-std::uint32_t zdsp_agc_get_memory_size(const zdsp_static_parameters_common* common, const void*,
-                                       std::uint32_t) {
+std::uint32_t zdsp_agc_get_memory_size(const zdsp_static_parameters_common* common, const void* /*blob*/,
+                                       std::uint32_t /*length*/) {
     return zdsp::measure(zdsp::agc::carve_module, common->num_input_channels);
 }
 
-zdsp_status zdsp_agc_init(void* memory, const zdsp_static_parameters_common* common, const void*,
-                          std::uint32_t) {
+zdsp_status zdsp_agc_init(void* memory, const zdsp_static_parameters_common* common, const void* /*blob*/,
+                          std::uint32_t /*length*/) {
     if (common->num_input_channels < 0)
         return ZDSP_ERR_CHANNELS;
     zdsp::memory_carver carver(memory);

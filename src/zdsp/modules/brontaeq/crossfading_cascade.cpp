@@ -16,7 +16,7 @@ crossfading_cascade::crossfading_cascade(memory_carver& carver, const zdsp_stati
 void crossfading_cascade::prepare(filter_list filters, std::int32_t num_channels, std::int32_t sample_rate) {
     num_channels_ = num_channels;
     sample_rate_ = sample_rate;
-    design(filters, running_);
+    running_.start_filters(filters, sample_rate_);
 }
 
 void crossfading_cascade::process(const zdsp_io_buffer& io) {
@@ -24,7 +24,7 @@ void crossfading_cascade::process(const zdsp_io_buffer& io) {
 }
 
 void crossfading_cascade::process_changing_to(filter_list filters, const zdsp_io_buffer& io) {
-    design(filters, incoming_);
+    incoming_.start_filters(filters, sample_rate_);
     const auto fade_out = zelvo::GainRamp::between(1.0F, 0.0F, io.num_frames);
     const auto fade_in = zelvo::GainRamp::between(0.0F, 1.0F, io.num_frames);
     for (int c = 0; c < std::min(io.num_channels, num_channels_); ++c) {
@@ -35,15 +35,6 @@ void crossfading_cascade::process_changing_to(filter_list filters, const zdsp_io
         fade_in.mix(incoming_output_, samples, io.num_frames);
     }
     std::swap(running_, incoming_);
-}
-
-void crossfading_cascade::design(filter_list filters, shared_cascade& cascade) const {
-    std::int32_t num_sections = 0;
-    for (zdsp_iir_filter_parameters filter : filters) {
-        filter.order = std::min(filter.order, k_max_filter_order);
-        num_sections += zdsp_biquad_design(&filter, sample_rate_, cascade.section(num_sections));
-    }
-    cascade.start(sample_rate_ > 0 ? num_sections : 0);
 }
 
 } // namespace zdsp::brontaeq

@@ -28,8 +28,6 @@ public:
     void process_changing_to(filter_list filters, const zdsp_io_buffer& io);
 
 private:
-    void design(filter_list filters, shared_cascade& cascade) const;
-
     shared_cascade running_;
     shared_cascade incoming_;
     float* incoming_output_ = nullptr;

@@ -171,8 +171,8 @@ zdsp_status zdsp_eq_init(void* memory) {
 }
 
 /// Every layout has room for all the bands, so the blob does not change the size.
-std::uint32_t zdsp_eq_get_memory_size_static(const zdsp_static_parameters_common* common, const void*,
-                                             std::uint32_t) {
+std::uint32_t zdsp_eq_get_memory_size_static(const zdsp_static_parameters_common* common,
+                                             const void* /*blob*/, std::uint32_t /*length*/) {
     return zdsp::measure(zdsp::eq::carve_module, common->num_input_channels, zdsp::eq::k_max_bands);
 }
 

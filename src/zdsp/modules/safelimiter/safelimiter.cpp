@@ -121,12 +121,12 @@ zdsp_status zdsp_safelimiter_init(void* memory) {
 }
 
 std::uint32_t zdsp_safelimiter_get_memory_size_static(const zdsp_static_parameters_common* common,
-                                                      const void*, std::uint32_t) {
+                                                      const void* /*blob*/, std::uint32_t /*length*/) {
     return zdsp::measure(zdsp::safelimiter::carve_module, *common);
 }
 
 zdsp_status zdsp_safelimiter_init_static(void* memory, const zdsp_static_parameters_common* common,
-                                         const void*, std::uint32_t) {
+                                         const void* /*blob*/, std::uint32_t /*length*/) {
     zdsp::memory_carver carver(memory);
     zdsp::safelimiter::carve_module(carver, *common);
     return ZDSP_OK;

@@ -20,23 +20,14 @@ equalizer::equalizer(memory_carver& carver, std::int32_t num_channels)
 
 void equalizer::prepare(std::int32_t sample_rate) {
     sample_rate_ = sample_rate;
-    design();
+    cascade_.start_filters(filters_, sample_rate_);
 }
 
 void equalizer::set_filters(const filter_list& filters) {
     if (std::ranges::equal(filters, filters_, same_filter))
         return;
     filters_ = filters;
-    design();
-}
-
-void equalizer::design() {
-    std::int32_t num_sections = 0;
-    for (zdsp_iir_filter_parameters filter : filters_) {
-        filter.order = std::min(filter.order, k_max_filter_order);
-        num_sections += zdsp_biquad_design(&filter, sample_rate_, cascade_.section(num_sections));
-    }
-    cascade_.start(sample_rate_ > 0 ? num_sections : 0);
+    cascade_.start_filters(filters_, sample_rate_);
 }
 
 } // namespace zdsp::wyndolar

@@ -29,8 +29,6 @@ public:
     }
 
 private:
-    void design();
-
     shared_cascade cascade_;
     std::int32_t num_channels_ = 0;
     std::int32_t sample_rate_ = 48000;

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "zdsp/core/iir_bank.h"
-#include "zdsp_xdlimiter.nanopb.h"
+
+#include <zdsp_xdlimiter.nanopb.h>
 
 #include <cstdint>
 

@@ -1,9 +1,10 @@
 #include "zdsp/modules/xdlimiter/xdlimiter.h"
 
-#include "zdsp.nanopb.h"
 #include "zdsp/core/module_base.h"
 #include "zdsp/core/validation.h"
 #include "zdsp/modules/xdlimiter/signal_path.h"
+
+#include <zdsp.nanopb.h>
 
 #include <algorithm>
 #include <span>

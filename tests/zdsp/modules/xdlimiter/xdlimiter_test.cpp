@@ -1,10 +1,11 @@
 #include "zdsp/modules/xdlimiter/xdlimiter.h"
 
 #include "tests/support/Reference.h"
+#include "tests/zdsp/modules/test_module.h"
 #include "zdsp/core/blob.h"
-#include "zdsp_xdlimiter.nanopb.h"
 
 #include <gtest/gtest.h>
+#include <zdsp_xdlimiter.nanopb.h>
 
 #include <cmath>
 #include <map>
@@ -19,53 +20,29 @@ constexpr int k_rate = 48000;
 constexpr size_t k_second = 188 * size_t{k_block};
 
 /// An enabled module.
-class limiter {
+class limiter : public test::test_module {
 public:
-    explicit limiter(int rate = k_rate) {
-        EXPECT_EQ(zdsp_xdlimiter_init(memory_.data()), ZDSP_OK);
+    explicit limiter(int rate = k_rate) : test_module(zdsp_xdlimiter_get_memory_size(), zdsp_xdlimiter_init) {
         enable(1);
-        EXPECT_EQ(ops().prepare(module(), 2, 2, rate, k_block), ZDSP_OK);
+        EXPECT_EQ(prepare(rate), ZDSP_OK);
     }
-    ~limiter() { ops().close(module()); }
 
-    zdsp_module* module() { return as_module(memory_.data()); }
-    const zdsp_module_ops& ops() { return *module()->ops; }
-
-    void enable(std::int32_t word) { ops().set_param(module(), k_enable_blob, &word, sizeof word); }
+    void enable(std::int32_t value) { set_blob(k_enable_blob, test::word(value)); }
 
     zdsp_status set(const zdsp_xdlimiter_state& state) {
         std::uint8_t bytes[k_max_state_bytes];
         std::uint32_t length = 0;
         blob_writer(bytes, sizeof bytes, &length).encode(state, 0);
-        return ops().set_param(module(), k_state_blob, bytes, length);
+        return ops().set_param(get(), k_state_blob, bytes, length);
     }
 
     zdsp_status set_both(const zdsp_xdlimiter_channel_state& channel) { return set({2, {channel, channel}}); }
 
     zdsp_xdlimiter_state state() {
-        std::uint8_t bytes[k_max_state_bytes];
-        std::uint32_t length = 0;
-        EXPECT_EQ(ops().get_param(module(), k_state_blob, bytes, sizeof bytes, &length), ZDSP_OK);
-        return decode<zdsp_xdlimiter_state>({bytes, length}).value_or(zdsp_xdlimiter_state{});
+        const std::string bytes = blob(k_state_blob);
+        return decode<zdsp_xdlimiter_state>(make_blob_view(bytes.data(), bytes.size()))
+            .value_or(zdsp_xdlimiter_state{});
     }
-
-    int latency() {
-        zdsp_processing_info info;
-        ops().get_info(module(), &info);
-        return info.latency.mean;
-    }
-
-    Channels run(Channels audio) {
-        for (size_t start = 0; start < audio[0].size(); start += k_block) {
-            auto channels = pointers(audio, start);
-            auto io = make_io_buffer(channels.data(), 2, k_block);
-            EXPECT_EQ(ops().process(module(), &io), ZDSP_OK);
-        }
-        return audio;
-    }
-
-private:
-    std::vector<std::int8_t> memory_ = std::vector<std::int8_t>(zdsp_xdlimiter_get_memory_size());
 };
 
 zdsp_xdlimiter_channel_state with_shelving_filter(float max_excursion_db,
@@ -124,8 +101,8 @@ TEST(Xdlimiter, GivesTheHighBandAndALinkedChannelTheSameGain) {
     limiter linked;
     unlinked.set_both({.max_excursion_db = -5, .output_gain_db = -2});
     linked.set_both({.max_excursion_db = -5});
-    EXPECT_EQ(linked.ops().set_float_param(linked.module(), k_param_stereo_link, 0.6F), ZDSP_OK);
-    EXPECT_EQ(linked.ops().set_float_param(linked.module(), 2, 0), ZDSP_ERR_CHANNELS);
+    EXPECT_EQ(linked.ops().set_float_param(linked.get(), k_param_stereo_link, 0.6F), ZDSP_OK);
+    EXPECT_EQ(linked.ops().set_float_param(linked.get(), 2, 0), ZDSP_ERR_CHANNELS);
 
     const auto gain_db = [&](const Channels& output, int c) {
         return toDb(rms(tail(output[c], 4800)) / rms(input[c]));
@@ -141,7 +118,7 @@ TEST(Xdlimiter, LimitsItsOutputToFullScaleAndReportsEachStage) {
     module.set_both({.max_excursion_db = 20, .output_gain_db = 12});
     std::map<int, Signal> probes;
     module.ops().set_probe_callback(
-        module.module(),
+        module.get(),
         [](std::int32_t id, const zdsp_probe_buffer* buffer, void* context) {
             const auto* values = static_cast<const float*>(buffer->channels[1]);
             (*static_cast<std::map<int, Signal>*>(context))[id].assign(
@@ -189,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(AllTypes, XdlimiterModelType,
 TEST(Xdlimiter, RecoversFromNonFiniteAudioAtAReset) {
     limiter module;
     module.run({Signal(k_second / 4, INFINITY), Signal(k_second / 4, NAN)});
-    module.ops().reset(module.module());
+    module.ops().reset(module.get());
     const Signal input = noise(k_second / 4, 0.03);
     for (const Signal& output : module.run({input, input}))
         EXPECT_LT(maxError(output, delayed(input, 1064)), 2e-5);
@@ -222,15 +199,15 @@ TEST(Xdlimiter, RefusesUnusableStatesAndFormats) {
     // Well-formed at any even length: an unknown field, over and over.
     std::vector<std::uint8_t> bytes(264, 0x08);
     std::uint32_t length = 0;
-    EXPECT_EQ(ops.set_param(module.module(), k_state_blob, bytes.data(), 262), ZDSP_OK);
-    EXPECT_EQ(ops.set_param(module.module(), k_state_blob, bytes.data(), 264), ZDSP_ERR_CODEC);
-    EXPECT_EQ(ops.get_param(module.module(), k_state_blob, bytes.data(), 262, &length),
+    EXPECT_EQ(ops.set_param(module.get(), k_state_blob, bytes.data(), 262), ZDSP_OK);
+    EXPECT_EQ(ops.set_param(module.get(), k_state_blob, bytes.data(), 264), ZDSP_ERR_CODEC);
+    EXPECT_EQ(ops.get_param(module.get(), k_state_blob, bytes.data(), 262, &length),
               ZDSP_ERR_BUFFER_TOO_SMALL);
-    EXPECT_EQ(ops.get_param(module.module(), k_enable_blob, bytes.data(), 3, &length), ZDSP_ERR_CODEC);
+    EXPECT_EQ(ops.get_param(module.get(), k_enable_blob, bytes.data(), 3, &length), ZDSP_ERR_CODEC);
 
-    EXPECT_EQ(ops.prepare(module.module(), 1, 1, k_rate, k_block), ZDSP_ERR_CHANNELS);
-    EXPECT_EQ(ops.prepare(module.module(), 2, 2, 7999, k_block), ZDSP_ERR_CHANNELS);
-    EXPECT_EQ(ops.prepare(module.module(), 2, 2, k_rate, 258), ZDSP_ERR_CHANNELS);
+    EXPECT_EQ(ops.prepare(module.get(), 1, 1, k_rate, k_block), ZDSP_ERR_CHANNELS);
+    EXPECT_EQ(ops.prepare(module.get(), 2, 2, 7999, k_block), ZDSP_ERR_CHANNELS);
+    EXPECT_EQ(ops.prepare(module.get(), 2, 2, k_rate, 258), ZDSP_ERR_CHANNELS);
     const zdsp_static_parameters_common longer_blocks{2, 2, 512};
     EXPECT_EQ(zdsp_xdlimiter_init_static(nullptr, &longer_blocks, nullptr, 0), ZDSP_ERR_CHANNELS);
 }
