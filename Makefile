@@ -1,6 +1,7 @@
 # A thin front for the CMake presets. Every goal first installs the packages that it lacks.
 
 JOBS ?= $(shell nproc)
+SECONDS = 600
 IN = build/demo-in.wav
 OUT = build/demo-out.wav
 PHONE = build/release/examples/phone/phone.config
@@ -11,7 +12,7 @@ SOURCES = $(shell git ls-files '*.h' '*.c' '*.cpp')
 build = cmake --preset $1 --log-level=WARNING >/dev/null && cmake --build build/$1 -j $(JOBS) $(if $2,--target $2)
 test = $(call build,$1) && ctest --preset $1 -j $(JOBS) --progress
 
-.PHONY: build demo test armv7 compare asan tsan bench docs format lint tidy check clean
+.PHONY: build demo test armv7 compare asan tsan fuzz fuzz-replay bench docs format lint tidy check clean
 .NOTPARALLEL:
 
 build:
@@ -43,6 +44,13 @@ asan tsan:
 	@scripts/install-packages
 	$(call test,$@)
 
+fuzz: fuzz-replay
+	fuzz/run build/fuzz $(SECONDS)
+
+fuzz-replay:
+	@scripts/install-packages fuzz
+	$(call build,fuzz,fuzzers) && ctest --preset fuzz -j $(JOBS)
+
 bench:
 	@scripts/install-packages bench
 	$(call build,release,benchmarks)
@@ -68,7 +76,7 @@ tidy:
 	$(call build,release,zelvo_proto_full zelvo_proto_nanopb)
 	JOBS=$(JOBS) scripts/tidy build/release
 
-check: lint demo test asan tsan armv7 compare
+check: lint demo test asan tsan fuzz-replay armv7 compare
 
 clean:
-	rm -rf build/release build/armv7 build/asan build/tsan
+	rm -rf build/release build/armv7 build/asan build/tsan build/fuzz

@@ -26,6 +26,14 @@ if(ZELVO_SANITIZE MATCHES undefined)
     # Type checks would keep the unused GUI classes alive at link time.
     target_compile_options(juce_modules PRIVATE -fno-sanitize=undefined,float-cast-overflow)
 endif()
+if(ZELVO_BUILD_FUZZERS)
+    # The fuzzers are to explore our code.
+    target_compile_options(juce_modules PRIVATE -fno-sanitize=fuzzer-no-link)
+    # Clang's list of guarded globals would keep the GUI classes alive too.
+    set_source_files_properties(
+        ${ZELVO_JUCE_DIR}/juce_audio_processors/juce_audio_processors.cpp ${CMAKE_CURRENT_LIST_DIR}/JuceColour.cpp
+        PROPERTIES COMPILE_OPTIONS -fno-sanitize=address)
+endif()
 target_link_libraries(juce_modules PUBLIC juce_settings PRIVATE deps::zlib Threads::Threads ${CMAKE_DL_LIBS})
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
     target_link_libraries(juce_modules PRIVATE atomic)
@@ -40,12 +48,14 @@ target_link_libraries(juce INTERFACE juce_modules)
 
 # JUCE's headers are precompiled once, and every target that depends on JUCE includes the result.
 # CMake's own support would build one copy a target, in a place that defeats the compiler cache.
-if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+if(CMAKE_CXX_COMPILER_ID STREQUAL GNU OR ZELVO_BUILD_FUZZERS)
     set(header ${PROJECT_BINARY_DIR}/pch/JuceHeaders.h)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/JuceHeaders.h ${header} COPYONLY)
     add_library(juce_headers OBJECT ${header})
     set_source_files_properties(${header} PROPERTIES LANGUAGE CXX)
-    target_compile_options(juce_headers PRIVATE -x c++-header)
+    target_compile_options(juce_headers PRIVATE -x c++-header
+        # A cached copy must not depend on the age of its inputs.
+        "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp -fpch-instantiate-templates>")
     target_link_libraries(juce_headers PRIVATE juce_settings)
     add_custom_command(OUTPUT ${header}.gch
         COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_OBJECTS:juce_headers> ${header}.gch

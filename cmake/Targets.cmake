@@ -22,6 +22,9 @@ endfunction()
 function(zelvo_own_code target)
     target_compile_options(${target} PRIVATE ${ZELVO_WARNINGS})
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include)
+    if(ZELVO_BUILD_FUZZERS)
+        target_compile_definitions(${target} PRIVATE ZELVO_FUZZING)
+    endif()
 endfunction()
 
 # zelvo_library(SOURCES ... DEPENDS ...): this folder's static library, then its sub-folders.

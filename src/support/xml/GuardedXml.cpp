@@ -68,10 +68,23 @@ size_t tagLength(std::string_view text) {
     return 0;
 }
 
+/// Whether text comes next, comments and white space aside.
+bool leadsToText(std::string_view rest) {
+    for (;;) {
+        rest.remove_prefix(std::min(rest.find_first_not_of(" \t\r\n"), rest.size()));
+        if (!rest.starts_with("<!--"))
+            return !rest.empty() && !rest.starts_with('<');
+        rest.remove_prefix(opaqueLength(rest));
+    }
+}
+
 bool isSafeToParse(std::string_view text) {
     int depth = 0;
     while (!text.empty()) {
         size_t length = opaqueLength(text);
+        // JUCE would loop for ever over a processing instruction that text follows.
+        if (depth > 0 && text.starts_with("<?") && leadsToText(text.substr(length)))
+            return false;
         if (length == 0) {
             length = text.starts_with('<') ? tagLength(text) : std::min(text.find('<'), text.size());
             const std::string_view token = text.substr(0, length);

@@ -11,7 +11,8 @@ namespace zelvo {
 inline constexpr int kMaxXmlDepth = 64;
 
 /// The root element, or null when the text does not parse. That includes nesting beyond `kMaxXmlDepth`,
-/// and whatever could hide nesting: entity declarations, a stray "&" or "<", broken UTF-8.
+/// and whatever could hide nesting: entity declarations, a stray "&" or "<", broken UTF-8. Text right
+/// after a processing instruction is refused too.
 std::unique_ptr<juce::XmlElement> parseXml(const juce::String& text);
 
 /// The same for the bytes of a file, which may begin with a byte-order mark.

@@ -23,6 +23,10 @@
 #include <type_traits>
 #include <utility>
 
+#ifdef ZELVO_FUZZING
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace zdsp {
 
 class memory_carver {
@@ -45,13 +49,14 @@ public:
         static_assert(std::is_trivially_destructible_v<T>, "no destructor runs before the block is freed");
         const bool fits = std::cmp_greater_equal(count, 0) && std::cmp_less(count, k_too_large / sizeof(T));
         const std::size_t elements = fits ? static_cast<std::size_t>(count) : 0;
-        grow(fits ? std::uint64_t{elements} * sizeof(T) + (k_alignment - 1) : k_too_large);
+        grow(fits ? std::uint64_t{elements} * sizeof(T) + (k_alignment - 1) + k_guard_bytes : k_too_large);
         if (!placing())
             return nullptr;
         running_ += -reinterpret_cast<std::uintptr_t>(running_) % k_alignment;
         auto* part = reinterpret_cast<T*>(running_);
+        guard(part, elements * sizeof(T));
         std::uninitialized_value_construct_n(part, elements);
-        running_ += elements * sizeof(T);
+        running_ += elements * sizeof(T) + k_guard_bytes;
         return part;
     }
 
@@ -71,6 +76,18 @@ public:
     std::int8_t* running() const { return running_; }
 
 private:
+#ifdef ZELVO_FUZZING
+    // To the sanitizer a block is one object. A poisoned gap after each part lets it see overruns inside.
+    static constexpr std::size_t k_guard_bytes = 32;
+    static void guard(void* part, std::size_t bytes) {
+        ASAN_UNPOISON_MEMORY_REGION(part, bytes);
+        ASAN_POISON_MEMORY_REGION(static_cast<std::int8_t*>(part) + bytes, k_guard_bytes);
+    }
+#else
+    static constexpr std::size_t k_guard_bytes = 0;
+    static void guard(void* /*part*/, std::size_t /*bytes*/) {}
+#endif
+
     void grow(std::uint64_t bytes) {
         size_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(size_ + bytes, k_too_large));
     }

@@ -1,0 +1,255 @@
+/// make_seeds ASSETS: writes every fuzzer's first inputs from examples/effects, whose generated assets lie in
+/// ASSETS. Each example is loaded and written back, so that a seed spells out every parameter.
+
+#include "api/ZelvoObj.h"
+#include "effects/mimo/MimoPreset.h"
+#include "framework/assets/AssetArchive.h"
+#include "fuzz/support/Host.h"
+#include "fuzz/support/Modules.h"
+#include "fuzz/support/Require.h"
+#include "modules/base/Processor.h"
+#include "protos/tivel.pb.h"
+#include "support/xml/GuardedXml.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+using namespace zelvo::fuzz;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kEffectsInAChain = 4;
+
+struct Tuning {
+    void add(const Tuning& other) {
+        processors += other.processors;
+        preset += other.preset;
+        mappings.MergeFrom(other.mappings);
+        assets.insert(assets.end(), other.assets.begin(), other.assets.end());
+    }
+
+    Bundle toDocument() const {
+        Bundle document{R"(<Zelvo><ExportVersion major="3" minor="0" patch="9"/>)", assets};
+        document.head += R"(<Configuration name="Seed" fs="48000,88200" numInputChannels="1,)" +
+                         inputChannels + R"(" numOutputChannels=")" + outputChannels + R"(" monoTarget="0">)";
+        document.head += "<Processors>" + processors + "</Processors>";
+        document.head +=
+            R"(<Presets><Preset name="A">)" + preset + R"(</Preset><Preset name="B"/></Presets>)";
+        if (mappings.mappings_size() > 0) {
+            document.head +=
+                R"(<Parameters><Parameter id="4" name="Loudness" defaultValue="0"/></Parameters>)";
+            document.items.push_back({std::string(kMappingsItem), mappings.SerializeAsString()});
+        }
+        document.head += "</Configuration></Zelvo>";
+        return document;
+    }
+
+    std::string processors;
+    std::string preset;
+    std::string inputChannels = "2";
+    std::string outputChannels = "2";
+    tivel::MapperConf mappings;
+    std::vector<Bundle::Item> assets;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void writeSeed(const std::string& fuzzer, const std::string& name, const std::string& bytes) {
+    const fs::path folder = fs::path(ZELVO_SEEDS_DIR) / fuzzer;
+    fs::create_directories(folder);
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+}
+
+std::string childrenAsText(const juce::XmlElement& parent) {
+    std::string text;
+    for (const auto* child : parent.getChildIterator())
+        text += child->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString();
+    return text;
+}
+
+/// Cuts binary filters down to their first taps, which makes a seed a hundred times smaller and faster.
+std::string withShortFilters(std::string file) {
+    constexpr size_t kTaps = 24;
+    constexpr size_t kBase64Digits = kTaps * sizeof(float) * 4 / 3;
+    constexpr std::string_view kCount = "NbrOfTaps=\"";
+    for (size_t at = file.find(kCount); at != file.npos; at = file.find(kCount, at + 1)) {
+        const size_t start = file.find('>', at) + 1;
+        const size_t length = file.find('<', start) - start;
+        if (length <= kBase64Digits || file.find_first_of(" [", start) < start + length)
+            continue;
+        file.erase(start + kBase64Digits, length - kBase64Digits);
+        at += kCount.size();
+        file.replace(at, file.find('"', at) - at, std::to_string(kTaps));
+    }
+    return file;
+}
+
+Tuning readExample(const std::string& type, const fs::path& generatedAssets) {
+    const fs::path folder = fs::path(ZELVO_EXAMPLES_DIR) / type;
+    const auto preset = zelvo::parseXml(readFile(folder / "preset.xml"));
+    require(preset != nullptr, "an example has a preset");
+    Tuning tuning{.processors = R"(<Processor type=")" + type + R"("/>)",
+                  .preset = childrenAsText(*preset),
+                  .inputChannels = preset->getStringAttribute("inputChannels", "2").toStdString(),
+                  .outputChannels = preset->getStringAttribute("outputChannels", "2").toStdString()};
+    for (const fs::path& root : {folder / "assets", generatedAssets / type})
+        if (fs::exists(root))
+            for (const auto& entry : fs::recursive_directory_iterator(root))
+                if (entry.is_regular_file())
+                    tuning.assets.push_back({fs::relative(entry, root), withShortFilters(readFile(entry))});
+    return tuning;
+}
+
+std::string spelledOutPreset(Configuration& instance) {
+    juce::XmlElement preset("Preset");
+    instance.getProcessorChain().writeProcessorsToXml(&preset);
+    preset.getFirstChildElement()->removeAttribute("uuid");
+    return childrenAsText(preset);
+}
+
+/// Leads the first few parameters through their ranges, each on a meta parameter of its own.
+tivel::MapperConf mappingsFor(const ZelvoPluginProcessor& processor) {
+    constexpr int kMaxMappings = 3;
+    tivel::MapperConf all;
+    for (const ModuleParameter& parameter : processor.getModuleParameters()) {
+        if (all.mappings_size() == kMaxMappings)
+            break;
+        auto& mapping = *all.add_mappings();
+        mapping.set_proxy_parameter_id(all.mappings_size());
+        mapping.set_module_instance_id(processor.getModuleId());
+        mapping.set_module_parameter_id(parameter.id);
+        for (const float position : {-1.0f, 1.0f}) {
+            auto& point = *mapping.add_proxy_to_module();
+            point.set_proxy_value(position);
+            point.set_module_value(position < 0 ? parameter.minimum : parameter.maximum);
+        }
+    }
+    return all;
+}
+
+Bundle::Item call(Call letter, std::initializer_list<int> arguments, std::string content = {}) {
+    std::string name(1, static_cast<char>(letter));
+    for (const int argument : arguments)
+        name += " " + std::to_string(argument);
+    return {name, std::move(content)};
+}
+
+/// Sets what the example's module reads back, and every other blob that it knows as an empty one.
+std::vector<Bundle::Item> blobCalls(zdsp::Processor& processor) {
+    constexpr int kLastBlobId = 2000;
+    constexpr int kCapacity = 4096;
+    ResourceMap resources;
+    processor.getDefaultResources(resources);
+
+    std::vector<Bundle::Item> calls;
+    const zdsp::ModuleInstance fresh(findModule(processor.getModuleId(), nullptr, {})->factory);
+    for (int id = 1; id <= kLastBlobId; ++id) {
+        if (fresh.ops().set_param(fresh.get(), id, "", 0) == ZDSP_ERR_UNKNOWN_PARAM)
+            continue;
+        std::vector<std::uint8_t>& blob = resources["defaults/" + std::to_string(id)];
+        if (blob.empty() && !processor.getModuleParam(id, blob))
+            blob.clear();
+        calls.push_back(call(Call::setParam, {id}, {blob.begin(), blob.end()}));
+        calls.push_back(call(Call::getParam, {id, kCapacity}));
+    }
+    return calls;
+}
+
+void writeModuleSeeds(const std::string& type, zdsp::Processor& processor) {
+    const int id = processor.getModuleId();
+    require(findModule(id, nullptr, {}).has_value(), "fuzz/support/Modules.cpp lists every module");
+    const std::string half("\0\0\0\x3f", sizeof(float));
+    const auto& parameters = processor.getModuleParameters();
+    const auto prepare = call(Call::prepare, {2, 2, 48000, 256});
+    const auto process = call(Call::process, {256});
+    const auto blobs = blobCalls(processor);
+
+    Bundle seed{.items = {call(Call::build, {id}), prepare}};
+    seed.items.insert(seed.items.end(), blobs.begin(), blobs.end());
+    seed.items.insert(seed.items.end(),
+                      {process, call(Call::setFloat, {parameters.empty() ? 1 : parameters.back().id}, half),
+                       process, call(Call::setFloat, {258}, half), process, call(Call::reset, {}), process});
+    writeSeed("module", type, seed.toBytes());
+
+    // The static messages all begin with counts: field 1 is 8, field 2 is 2.
+    Bundle staticSeed{.head = "\x08\x08\x10\x02", .items = {call(Call::build, {id, 2, 2, 256})}};
+    staticSeed.items.insert(staticSeed.items.end(), blobs.begin(), blobs.end());
+    staticSeed.items.insert(staticSeed.items.end(),
+                            {prepare, process, process, call(Call::prepare, {1, 1, 44100, 128}), process});
+    writeSeed("module", type + "-static", staticSeed.toBytes());
+}
+
+void writeFilterSeeds(const std::string& name, const std::string& file) {
+    constexpr std::pair<const char*, const char*> kFormats[] = {
+        {"quav", "Quav"}, {"mimo", "MIMO"}, {"sfx", "SFX"}, {"filter_bank", "Filterbank"}};
+    const auto root = zelvo::parseXml(file.data(), file.size());
+    if (root == nullptr)
+        return;
+    for (const auto& [fuzzer, tag] : kFormats)
+        if (root->getChildByName(tag) != nullptr)
+            writeSeed(fuzzer, name, file);
+
+    if (root->getChildByName("MIMO") != nullptr) {
+        MimoPreset preset;
+        preset.readFromXml(*root);
+        if (preset.filter && preset.filter->hasSmoothingLag()) {
+            juce::MemoryOutputStream message;
+            preset.writeAsMessage(message);
+            writeSeed("mimo", name + "-message",
+                      {static_cast<const char*>(message.getData()), message.getDataSize()});
+        }
+    }
+}
+
+/// Returns the tuning of the document seed.
+Tuning writeSeedsOf(const std::string& type, const fs::path& generatedAssets) {
+    Tuning tuning = readExample(type, generatedAssets);
+    Host host(tuning.toDocument());
+    require(host.handle() != nullptr, "an example loads");
+    host.start();
+    Configuration& instance = *validateHandle(host.handle());
+    tuning.preset = spelledOutPreset(instance);
+    tuning.mappings = mappingsFor(*instance.getProcessor(0));
+
+    writeSeed("document", type, tuning.toDocument().toBytes());
+    writeSeed("state", type, host.state());
+    for (size_t index = 0; index < tuning.assets.size(); ++index)
+        writeFilterSeeds(type + "-" + std::to_string(index), tuning.assets[index].content);
+    if (auto* processor = dynamic_cast<zdsp::Processor*>(instance.getProcessor(0)))
+        writeModuleSeeds(type, *processor);
+    return tuning;
+}
+
+/// With what no example has: modes, and an archive as the packing tool writes it.
+void writePackedSeed(const Tuning& tuning) {
+    const zelvo::AssetItems items{{"Folder/Item.xml", juce::MemoryBlock(100, true)}};
+    Bundle document = tuning.toDocument();
+    document.head.insert(document.head.find("<Processors>"),
+                         "<Assets>" + zelvo::encodeAssetArchive(items).toStdString() + "</Assets>" +
+                             R"(<Modes><Mode name=""><Parameter id="1" value="0.5"/></Mode></Modes>)");
+    writeSeed("document", "packed", document.toBytes());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    require(argc == 2, "the folder of the generated assets is given");
+    fs::remove_all(ZELVO_SEEDS_DIR);
+    const std::set<std::string> types = exampleNames();
+
+    std::vector<Tuning> chains((types.size() + kEffectsInAChain - 1) / kEffectsInAChain);
+    size_t count = 0;
+    for (const std::string& type : types) {
+        const Tuning tuning = writeSeedsOf(type, argv[1]);
+        chains[count++ % chains.size()].add(tuning);
+        if (type == "safelimiter_dsp")
+            writePackedSeed(tuning);
+    }
+    for (size_t index = 0; index < chains.size(); ++index)
+        writeSeed("document", "chain-" + std::to_string(index), chains[index].toDocument().toBytes());
+}
