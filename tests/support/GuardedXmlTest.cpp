@@ -49,5 +49,11 @@ TEST(GuardedXml, SeesThroughHiddenNesting) {
         EXPECT_FALSE(parses(text)) << text.substr(0, 40);
 }
 
+TEST(GuardedXml, RefusesTextAfterAnInstruction) {
+    EXPECT_FALSE(parses("<r><?a?>text</r>"));
+    EXPECT_FALSE(parses("<r><?a?> <!-- b --> <?c?><!-- d -->&amp;</r>"));
+    EXPECT_TRUE(parses("<r>text<?a?> <!-- b --> <c/><?d?></r>"));
+}
+
 } // namespace
 } // namespace zelvo
