@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kEffectsInAChain = 4;
+constexpr size_t kTaps = 24;
 
 struct Tuning {
     void add(const Tuning& other) {
@@ -72,13 +73,20 @@ std::string childrenAsText(const juce::XmlElement& parent) {
     return text;
 }
 
+std::string asMessage(const MimoPreset& preset) {
+    juce::MemoryOutputStream message;
+    preset.writeAsMessage(message);
+    return {static_cast<const char*>(message.getData()), message.getDataSize()};
+}
+
 /// Cuts binary filters down to their first taps, which makes a seed a hundred times smaller and faster.
 std::string withShortFilters(std::string file) {
-    constexpr size_t kTaps = 24;
     constexpr size_t kBase64Digits = kTaps * sizeof(float) * 4 / 3;
     constexpr std::string_view kCount = "NbrOfTaps=\"";
     for (size_t at = file.find(kCount); at != file.npos; at = file.find(kCount, at + 1)) {
-        const size_t start = file.find('>', at) + 1;
+        size_t start = file.find('>', at) + 1;
+        if (file[file.find_first_not_of(" \n", start)] == '<') // the taps have an element of their own
+            start = file.find('>', start) + 1;
         const size_t length = file.find('<', start) - start;
         if (length <= kBase64Digits || file.find_first_of(" [", start) < start + length)
             continue;
@@ -87,6 +95,24 @@ std::string withShortFilters(std::string file) {
         file.replace(at, file.find('"', at) - at, std::to_string(kTaps));
     }
     return file;
+}
+
+/// The same for a filter in the form of a message; any other file stays as it is.
+std::string withShortMessageFilters(const std::string& file) {
+    MimoPreset preset;
+    try {
+        juce::MemoryInputStream message(file.data(), file.size(), false);
+        preset.readFromMessage(message);
+    } catch (const std::runtime_error&) {
+        return file;
+    }
+    if (!preset.filter || preset.filter->filterSets.empty())
+        return file;
+    for (MimoFilterSet& set : preset.filter->filterSets)
+        for (auto& output : set.coefficients)
+            for (auto& taps : output)
+                taps.resize(std::min(taps.size(), kTaps));
+    return asMessage(preset);
 }
 
 Tuning readExample(const std::string& type, const fs::path& generatedAssets) {
@@ -101,7 +127,8 @@ Tuning readExample(const std::string& type, const fs::path& generatedAssets) {
         if (fs::exists(root))
             for (const auto& entry : fs::recursive_directory_iterator(root))
                 if (entry.is_regular_file())
-                    tuning.assets.push_back({fs::relative(entry, root), withShortFilters(readFile(entry))});
+                    tuning.assets.push_back({fs::relative(entry, root),
+                                             withShortMessageFilters(withShortFilters(readFile(entry)))});
     return tuning;
 }
 
@@ -197,12 +224,8 @@ void writeFilterSeeds(const std::string& name, const std::string& file) {
     if (root->getChildByName("MIMO") != nullptr) {
         MimoPreset preset;
         preset.readFromXml(*root);
-        if (preset.filter && preset.filter->hasSmoothingLag()) {
-            juce::MemoryOutputStream message;
-            preset.writeAsMessage(message);
-            writeSeed("mimo", name + "-message",
-                      {static_cast<const char*>(message.getData()), message.getDataSize()});
-        }
+        if (preset.filter && preset.filter->hasSmoothingLag())
+            writeSeed("mimo", name + "-message", asMessage(preset));
     }
 }
 
