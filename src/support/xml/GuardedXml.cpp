@@ -112,7 +112,9 @@ std::unique_ptr<juce::XmlElement> parseXml(const juce::String& text) {
 }
 
 std::unique_ptr<juce::XmlElement> parseXml(const void* bytes, size_t size) {
-    if (size > static_cast<size_t>(std::numeric_limits<int>::max()))
+    // JUCE would read past a byte-order mark that nothing follows.
+    constexpr size_t kShortestDocument = std::string_view("<a/>").size();
+    if (size < kShortestDocument || size > static_cast<size_t>(std::numeric_limits<int>::max()))
         return nullptr;
     return parseXml(juce::String::createStringFromData(bytes, static_cast<int>(size)));
 }
