@@ -68,25 +68,30 @@ size_t tagLength(std::string_view text) {
     return 0;
 }
 
+/// The length of the character data that opens `text`.
+size_t textLength(std::string_view text) {
+    return static_cast<size_t>(std::find(text.begin(), text.end(), '<') - text.begin());
+}
+
 /// Whether text comes next, comments and white space aside.
 bool leadsToText(std::string_view rest) {
-    for (;;) {
-        rest.remove_prefix(std::min(rest.find_first_not_of(" \t\r\n"), rest.size()));
-        if (!rest.starts_with("<!--"))
-            return !rest.empty() && !rest.starts_with('<');
-        rest.remove_prefix(opaqueLength(rest));
+    while (!rest.empty()) {
+        if (rest.starts_with("<!--"))
+            rest.remove_prefix(opaqueLength(rest));
+        else if (juce::CharacterFunctions::isWhitespace(rest.front()))
+            rest.remove_prefix(1);
+        else
+            return !rest.starts_with('<');
     }
+    return false;
 }
 
 bool isSafeToParse(std::string_view text) {
     int depth = 0;
     while (!text.empty()) {
         size_t length = opaqueLength(text);
-        // JUCE would loop for ever over a processing instruction that text follows.
-        if (depth > 0 && text.starts_with("<?") && leadsToText(text.substr(length)))
-            return false;
         if (length == 0) {
-            length = text.starts_with('<') ? tagLength(text) : std::min(text.find('<'), text.size());
+            length = text.starts_with('<') ? tagLength(text) : textLength(text);
             const std::string_view token = text.substr(0, length);
             if (token.empty() || !hasOnlyWellFormedReferences(token))
                 return false;
@@ -98,6 +103,8 @@ bool isSafeToParse(std::string_view text) {
                     return false;
                 depth += token.ends_with("/>") ? 0 : 1;
             }
+        } else if (depth > 0 && text.starts_with("<?") && leadsToText(text.substr(length))) {
+            return false; // JUCE would loop for ever
         }
         text.remove_prefix(length);
     }
