@@ -76,7 +76,7 @@ tidy:
 	$(call build,release,zelvo_proto_full zelvo_proto_nanopb)
 	JOBS=$(JOBS) scripts/tidy build/release
 
-check: lint demo test asan tsan fuzz-replay armv7 compare
+check: lint tidy demo test asan tsan fuzz-replay armv7 compare
 
 clean:
 	rm -rf build/release build/armv7 build/asan build/tsan build/fuzz

@@ -12,7 +12,7 @@ namespace {
 using compressor_settings = zdsp_bvfd_compressor_parameters;
 
 /// By the schema's field numbers, from 1.
-constexpr float compressor_settings::*k_compressor_fields[] = {
+constexpr float compressor_settings::*k_compressor_members[] = {
     &compressor_settings::threshold_db,       &compressor_settings::knee_width_db,
     &compressor_settings::max_attenuation_db, &compressor_settings::makeup_db,
     &compressor_settings::hold_time_ms,       &compressor_settings::attack1_ms,
@@ -114,8 +114,8 @@ void zdsp_bvfd_compressor_set_float_param(zdsp_bvfd_compressor* compressor, zdsp
                                           float value) {
     compressor_settings settings = compressor->settings;
     const std::uint32_t field = zdsp_param_address_id(address);
-    if (field >= 1 && field <= std::size(k_compressor_fields))
-        settings.*k_compressor_fields[field - 1] = value;
+    if (field >= 1 && field <= std::size(k_compressor_members))
+        settings.*k_compressor_members[field - 1] = value;
     else if (field == zdsp_bvfd_compressor_parameters_faster_release_tag)
         settings.faster_release = zdsp::is_on(value);
     else if (field == zdsp_bvfd_compressor_parameters_enabled_tag)

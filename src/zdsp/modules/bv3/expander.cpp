@@ -11,7 +11,7 @@ namespace {
 using expander_settings = zdsp_bvfd_expander_parameters;
 
 /// By the schema's field numbers, from 1.
-constexpr float expander_settings::*k_expander_fields[] = {
+constexpr float expander_settings::*k_expander_members[] = {
     &expander_settings::threshold_db,       &expander_settings::knee_width_db,
     &expander_settings::max_attenuation_db, &expander_settings::ratio,
     &expander_settings::release_ms,         &expander_settings::attack_ms};
@@ -76,8 +76,8 @@ void zdsp_bvfd_expander_set_float_param(zdsp_bvfd_expander* expander, zdsp_param
                                         float value) {
     expander_settings settings = expander->settings;
     const std::uint32_t field = zdsp_param_address_id(address);
-    if (field >= 1 && field <= std::size(k_expander_fields))
-        settings.*k_expander_fields[field - 1] = value;
+    if (field >= 1 && field <= std::size(k_expander_members))
+        settings.*k_expander_members[field - 1] = value;
     else if (field == zdsp_bvfd_expander_parameters_enabled_tag)
         settings.enabled = zdsp::is_on(value);
     zdsp_bvfd_expander_set_parameters(expander, &settings);
