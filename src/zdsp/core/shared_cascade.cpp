@@ -26,7 +26,7 @@ void shared_cascade::start_filters(std::span<const zdsp_iir_filter_parameters> f
 }
 
 void shared_cascade::reset() {
-    std::fill_n(states_, max_channels_ * num_sections_ * k_biquad_states, 0.0F);
+    std::fill_n(states_, max_channels_ * num_sections_ * k_biquad_states, 0.0f);
 }
 
 void shared_cascade::process(float* const* channels, std::int32_t num_channels, std::int32_t num_frames) {

@@ -48,7 +48,7 @@ struct sample_module : zdsp::module_base<sample_module> {
 
     zdsp::stream_format format{};
     bool enabled = false;
-    zdsp_safelimiter_state state{7.5F, -12.5F};
+    zdsp_safelimiter_state state{7.5f, -12.5f};
 };
 
 class Module : public testing::Test {
@@ -91,7 +91,7 @@ TEST_F(Module, TableReachesTheMembersAndFillsTheSlotsLeftOut) {
     EXPECT_EQ(info.latency.mean, 0);
     EXPECT_FALSE(info.filter_latency_per_channel);
     EXPECT_THAT(*ops.get_param_descriptions(), testing::FieldsAre(0, nullptr));
-    EXPECT_EQ(ops.set_float_param(module, 1, 0.0F), ZDSP_OK);
+    EXPECT_EQ(ops.set_float_param(module, 1, 0.0f), ZDSP_OK);
     EXPECT_EQ(ops.reset(module), ZDSP_OK);
     EXPECT_EQ(ops.close(module), ZDSP_OK);
 }

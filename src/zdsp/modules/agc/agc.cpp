@@ -16,14 +16,14 @@ namespace {
 static_assert(zdsp_agc_state_size <= k_max_state_bytes);
 
 constexpr zdsp_agc_state k_default_state{.has_core_state = true,
-                                         .core_state = {.target_level_db = 1.0F,
-                                                        .max_gain_change_rate_db_per_sec = 3.0F,
-                                                        .max_gain_reduction_db = 1.0F,
-                                                        .release_ms = 45.0F,
-                                                        .attack_ms = 3.0F,
-                                                        .max_gain_boost_db = 12.0F,
-                                                        .freeze_level_db = -40.0F,
-                                                        .hold_time_ms = 4.8F},
+                                         .core_state = {.target_level_db = 1.0f,
+                                                        .max_gain_change_rate_db_per_sec = 3.0f,
+                                                        .max_gain_reduction_db = 1.0f,
+                                                        .release_ms = 45.0f,
+                                                        .attack_ms = 3.0f,
+                                                        .max_gain_boost_db = 12.0f,
+                                                        .freeze_level_db = -40.0f,
+                                                        .hold_time_ms = 4.8f},
                                          .channel_link = false,
                                          .enabled = false};
 

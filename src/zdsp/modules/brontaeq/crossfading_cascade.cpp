@@ -25,8 +25,8 @@ void crossfading_cascade::process(const zdsp_io_buffer& io) {
 
 void crossfading_cascade::process_changing_to(filter_list filters, const zdsp_io_buffer& io) {
     incoming_.start_filters(filters, sample_rate_);
-    const auto fade_out = zelvo::GainRamp::between(1.0F, 0.0F, io.num_frames);
-    const auto fade_in = zelvo::GainRamp::between(0.0F, 1.0F, io.num_frames);
+    const auto fade_out = zelvo::GainRamp::between(1.0f, 0.0f, io.num_frames);
+    const auto fade_in = zelvo::GainRamp::between(0.0f, 1.0f, io.num_frames);
     for (int c = 0; c < std::min(io.num_channels, num_channels_); ++c) {
         float* samples = io.channels[c];
         incoming_.process_channel(c, samples, incoming_output_, io.num_frames);

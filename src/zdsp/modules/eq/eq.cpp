@@ -12,10 +12,10 @@
 namespace zdsp::eq {
 namespace {
 
-constexpr float k_max_gain_db = 20.0F;
+constexpr float k_max_gain_db = 20.0f;
 
 float limit_gain(float gain_db) {
-    return std::isnan(gain_db) ? 0.0F : std::clamp(gain_db, -k_max_gain_db, k_max_gain_db);
+    return std::isnan(gain_db) ? 0.0f : std::clamp(gain_db, -k_max_gain_db, k_max_gain_db);
 }
 
 std::span<const float> frequencies_of(const zdsp_eq_custom_bands& bands) {
@@ -103,7 +103,7 @@ struct eq_module : module_base<eq_module> {
         const std::size_t count =
             std::min<std::size_t>(given, num_bands() > 0 ? num_settable_gains() : max_bands);
         for (std::size_t k = 0; k < count; ++k)
-            user_gains[k] = limit_gain(read_word<float>(blob.subspan(k * sizeof(float))).value_or(0.0F));
+            user_gains[k] = limit_gain(read_word<float>(blob.subspan(k * sizeof(float))).value_or(0.0f));
         return ZDSP_OK;
     }
 

@@ -14,7 +14,7 @@ static_assert(zdsp_safelimiter_state_size <= k_max_state_bytes);
 
 using state_record = zdsp_safelimiter_state;
 
-constexpr state_record k_default_state{.max_attenuation_dB = 7.5F, .threshold_dB = -12.5F};
+constexpr state_record k_default_state{.max_attenuation_dB = 7.5f, .threshold_dB = -12.5f};
 constexpr std::int32_t k_frames_per_gain = 64;
 
 zdsp_dynamics_light_parameters limiter_settings(const state_record& state) {
@@ -22,7 +22,7 @@ zdsp_dynamics_light_parameters limiter_settings(const state_record& state) {
     settings.mode = zdsp_dynamics_light_parameters_dmode_limiter;
     settings.threshold_db = state.threshold_dB;
     settings.max_reduction_db = state.max_attenuation_dB;
-    settings.knee_width_dB = 0.0001F;
+    settings.knee_width_dB = 0.0001f;
     settings.rms_mode = 1;
     settings.rms_smoothing_time_ms = 2000;
     settings.alpha_attack_ms = 1000;

@@ -23,7 +23,7 @@ constexpr zdsp_xdlimiter_channel_state k_default_channel{
         .shelving_approximation = {.type = zdsp_iir_filter_parameters_dtype_highshelf,
                                    .fchz = 1950,
                                    .gaindb = -24,
-                                   .q = 0.8F,
+                                   .q = 0.8f,
                                    .order = 1,
                                    .enabled = true},
         .has_peak_approximation = true,

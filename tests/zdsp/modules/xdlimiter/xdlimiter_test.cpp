@@ -101,7 +101,7 @@ TEST(Xdlimiter, GivesTheHighBandAndALinkedChannelTheSameGain) {
     limiter linked;
     unlinked.set_both({.max_excursion_db = -5, .output_gain_db = -2});
     linked.set_both({.max_excursion_db = -5});
-    EXPECT_EQ(linked.ops().set_float_param(linked.get(), k_param_stereo_link, 0.6F), ZDSP_OK);
+    EXPECT_EQ(linked.ops().set_float_param(linked.get(), k_param_stereo_link, 0.6f), ZDSP_OK);
     EXPECT_EQ(linked.ops().set_float_param(linked.get(), 2, 0), ZDSP_ERR_CHANNELS);
 
     const auto gain_db = [&](const Channels& output, int c) {
@@ -141,7 +141,7 @@ TEST(Xdlimiter, PredictsWithEverySectionOfAHighOrderModel) {
     // Left to the slow gain and the spectral shaper, this tone would end far above the maximum.
     limiter module;
     module.set_both(
-        with_shelving_filter(-30, {zdsp_iir_filter_parameters_dtype_lowpass, 3000, 0, 0.7F, 8, true}));
+        with_shelving_filter(-30, {zdsp_iir_filter_parameters_dtype_lowpass, 3000, 0, 0.7f, 8, true}));
     const auto output = module.run(Channels(2, sine(k_second / 2, 100, k_rate, 0.5)));
     EXPECT_LT(toDb(peak(output[0])), -30 + 1);
     EXPECT_GT(toDb(peak(tail(output[0], 4800))), -30 - 10);
@@ -153,8 +153,8 @@ TEST_P(XdlimiterModelType, KeepsLoudNoiseFiniteForAMinute) {
     const auto type = static_cast<zdsp_iir_filter_parameters_dtype>(GetParam());
     limiter module(8000);
     ASSERT_EQ(module.set({2,
-                          {with_shelving_filter(-20, {type, 100, 6, 0.7F, 8, true}),
-                           with_shelving_filter(-20, {type, 1500, 6, 0.7F, 2, true})}}),
+                          {with_shelving_filter(-20, {type, 100, 6, 0.7f, 8, true}),
+                           with_shelving_filter(-20, {type, 1500, 6, 0.7f, 2, true})}}),
               ZDSP_OK);
     for (const Signal& output : module.run(Channels(2, noise(size_t{60} * 8000))))
         EXPECT_LT(peak(output), 1.1);
