@@ -1,5 +1,6 @@
 #include "engine/PluginRegistry.h"
 
+#include "engine/BuiltInPlugins.h"
 #include "tests/engine/FakeProcessor.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,19 @@
 namespace {
 
 using zelvo::test::FakeProcessor;
+
+TEST(PluginRegistry, HoldsTheTwentyEightTypesInTheirOrder) {
+    juce::StringArray names;
+    for (const PluginRegistryEntry& entry : zelvo::builtInPlugins()) {
+        names.add(entry.typeName);
+        EXPECT_EQ(PluginRegistry::getPluginInfo(entry.typeName).creator, entry.creator) << entry.typeName;
+    }
+    EXPECT_EQ(names.joinIntoString(" "),
+              "abswitch Delay Equalizer FadePlugin Sonvale MIMOConvolver BrontaEQ Brontavox Brontavox2 "
+              "BrontavoxLimiter SFX2 SumDifference VolumeCtrl eq_dsp Wyndolar2 bvlimiter_dsp safelimiter_dsp "
+              "sonvale_dsp sfx_dsp lr_dsp brontaeq_dsp bv3_dsp noise_dsp virtualbass3_dsp xdlimiter_dsp "
+              "peaklimiter_dsp monofader_dsp agc_dsp");
+}
 
 TEST(PluginRegistry, CreatesOnlyByTheExactName) {
     EXPECT_NE(PluginRegistry::createPlugin("VolumeCtrl", nullptr), nullptr);

@@ -7,9 +7,12 @@ class AllocationCounter {
 public:
     AllocationCounter();
     long count() const;
+    /// The allocations less the blocks that this thread has freed.
+    long unreleased() const;
 
 private:
     long start_;
+    long releasesAtStart_;
 };
 
 } // namespace zelvo::test

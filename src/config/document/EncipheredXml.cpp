@@ -43,6 +43,17 @@ private:
     std::string& text_;
 };
 
+/// Crypto++ would keep the padding method in a singleton that it never frees: a leak at every unload.
+class KeyDecryptor final : public CryptoPP::RSAES_OAEP_SHA_Decryptor {
+public:
+    explicit KeyDecryptor(const CryptoPP::RSA::PrivateKey& key) : CryptoPP::RSAES_OAEP_SHA_Decryptor(key) {}
+
+private:
+    const MessageEncodingInterface& GetMessageEncodingInterface() const override { return padding_; }
+
+    CryptoPP::OAEP<CryptoPP::SHA1> padding_;
+};
+
 /// Decodes Base64 text into a chain of filters, which it takes over.
 void pumpBase64(const juce::String& text, CryptoPP::BufferedTransformation* filters) {
     const CryptoPP::StringSource source(text.toRawUTF8(), true, new CryptoPP::Base64Decoder(filters));
@@ -60,7 +71,7 @@ CryptoPP::RSA::PrivateKey decodePrivateKey(const juce::String& keyText) {
 CryptoPP::SecByteBlock unwrapDocumentKey(const juce::String& wrappedKeyText,
                                          const CryptoPP::RSA::PrivateKey& privateKey,
                                          CryptoPP::RandomNumberGenerator& random) {
-    const CryptoPP::RSAES_OAEP_SHA_Decryptor decryptor(privateKey);
+    const KeyDecryptor decryptor(privateKey);
     CryptoPP::SecByteBlock key(kDocumentKeyBytes);
     CryptoPP::ArraySink sink(key, key.size());
     pumpBase64(wrappedKeyText,
