@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zelvo::test {
 namespace {
@@ -116,6 +117,26 @@ TEST(ExamplePhone, NoConfigurationClipsOrFallsSilent) {
         for (const Signal& channel : playing(configuration).render(loud)) {
             EXPECT_LE(peak(channel), 1.0) << configuration;
             EXPECT_GT(toDb(peak(channel)), -9) << configuration;
+        }
+}
+
+TEST(ExamplePhone, AResetHealsWhatASampleThatIsNoNumberDid) {
+    using Limits = std::numeric_limits<float>;
+    const Channels music = musicAt(-6, kSecond / 4);
+    for (const char* configuration : {"Speaker", "Headphones", "Mono speaker"})
+        for (const int rate : {kRate, 2 * kRate}) {
+            TestHost host = playing(configuration, "Music", rate);
+            const double healthyDb = toDb(rms(host.render(music)[0]));
+            for (const float sample : {Limits::quiet_NaN(), Limits::infinity()}) {
+                SCOPED_TRACE(testing::Message() << configuration << " at " << rate << " Hz, " << sample);
+                Channels damaged = music;
+                damaged[0][100] = sample;
+                host.render(damaged);
+                ASSERT_EQ(Zelvo_reset(host.handle()), ZELVO_OK);
+                const Channels output = host.render(music);
+                EXPECT_TRUE(std::ranges::all_of(output, allFinite));
+                EXPECT_NEAR(toDb(rms(output[0])), healthyDb, 3);
+            }
         }
 }
 

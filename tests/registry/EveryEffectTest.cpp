@@ -124,7 +124,7 @@ TEST_P(EveryEffect, SteadyBlocksNeitherAllocateNorLog) {
     EXPECT_EQ(log.messages().size(), logged);
 }
 
-TEST_P(EveryEffect, SurvivesSamplesThatAreNotAudio) {
+TEST_P(EveryEffect, SurvivesSamplesThatAreNotAudioAndPlaysAgainAfterAReset) {
     using Limits = std::numeric_limits<float>;
     TestHost host = start();
     host.process(music(12));
@@ -135,6 +135,11 @@ TEST_P(EveryEffect, SurvivesSamplesThatAreNotAudio) {
             for (size_t i = 0; i < kBlock; i += 7)
                 channel[i] = i % 2 == 0 ? sample : -sample;
         EXPECT_NO_THROW(host.process(input)) << sample;
+
+        ASSERT_EQ(Zelvo_reset(host.handle()), ZELVO_OK);
+        const Channels output = host.process(music(6));
+        EXPECT_TRUE(isFinite(output)) << sample;
+        EXPECT_GT(peak(tail(output[0], kBlock)), 1e-3) << sample;
     }
 }
 

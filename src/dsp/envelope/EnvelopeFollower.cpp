@@ -3,6 +3,7 @@
 #include "support/Simd.h"
 
 #include <algorithm>
+#include <cmath>
 
 using zelvo::simd::Float4;
 
@@ -26,6 +27,13 @@ void EnvelopeFollower::setRelease(float timeMs) {
 void EnvelopeFollower::setHold(float timeMs) {
     holdMs_ = timeMs;
     hold_ = {.length = zelvo::ticksIn(timeMs, sampleRate_)};
+}
+
+void EnvelopeFollower::recover() {
+    if (std::isfinite(output_))
+        return;
+    setHold(holdMs_);
+    released_ = output_ = 0.0f;
 }
 
 void EnvelopeFollower::follow(const float* const* channels, int numChannels, int start, int numSamples,

@@ -16,6 +16,9 @@ public:
     /// Added to the level, to keep the envelope away from 0.
     void setFloor(float level) { floor_ = level; }
 
+    /// Returns to rest if the input has left the envelope infinite or NaN, from which it would never decay.
+    void recover();
+
     /// The envelope of the loudest channel, over `numSamples` samples from `start`.
     void follow(const float* const* channels, int numChannels, int start, int numSamples, float* envelope);
 

@@ -47,6 +47,10 @@ void WaveShaper::prepare(double sampleRate, int blockSize, int numChannels) {
     updateEverything();
 }
 
+void WaveShaper::recover() {
+    forEachFollower([](EnvelopeFollower& follower) { follower.recover(); });
+}
+
 void WaveShaper::paramChanged(int index, ChangeSource /*source*/) {
     updateLevels();
     updateAttackAndRelease();

@@ -44,6 +44,8 @@ public:
     WaveShaper() : ParamGroup("ws") {}
 
     void prepare(double sampleRate, int blockSize, int numChannels);
+    /// Restarts the envelopes that are no longer finite, and keeps the others.
+    void recover();
     /// In place, for any length. Channels beyond those prepared pass untouched.
     void process(float* const* channels, int numSamples, int numChannels);
 

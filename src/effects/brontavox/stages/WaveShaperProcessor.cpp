@@ -23,6 +23,11 @@ void WaveShaperProcessor::prepareToPlay(double sampleRate, int samplesPerBlock) 
         shaper.prepare(sampleRate, samplesPerBlock, channelsPerShaper_);
 }
 
+void WaveShaperProcessor::reset() {
+    for (WaveShaper& shaper : shapers_)
+        shaper.recover();
+}
+
 void WaveShaperProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& /*midi*/) {
     if (isActive())
         zelvo::processChannelGroups(shapers_, channelsPerShaper_, buffer);

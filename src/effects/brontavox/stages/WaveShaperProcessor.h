@@ -1,5 +1,5 @@
 /// The wave-shaping stage of the composite effects: one `WaveShaper` for each group of channels.
-/// It has no latency, and its envelopes outlast a reset.
+/// It has no latency, and its envelopes outlast a reset as long as they are finite.
 #pragma once
 
 #include "dsp/shapers/WaveShaper.h"
@@ -19,6 +19,7 @@ public:
 
     void prepareToPlay(double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
+    void reset() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
     void declareParams() override;
