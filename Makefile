@@ -12,7 +12,7 @@ SOURCES = $(shell git ls-files '*.h' '*.c' '*.cpp')
 build = cmake --preset $1 --log-level=WARNING >/dev/null && cmake --build build/$1 -j $(JOBS) $(if $2,--target $2)
 test = $(call build,$1) && ctest --preset $1 -j $(JOBS) --progress
 
-.PHONY: build demo test armv7 compare asan tsan fuzz fuzz-replay bench docs format lint tidy check clean
+.PHONY: build demo test armv7 compare asan tsan fuzz fuzz-replay bench soak docs format lint tidy check clean
 .NOTPARALLEL:
 
 build:
@@ -54,7 +54,12 @@ fuzz-replay:
 bench:
 	@scripts/install-packages bench
 	$(call build,release,benchmarks)
-	for program in build/release/bin/bench_*; do $$program || exit; done
+	@bench/report build/release $(PAGE)
+
+soak:
+	@scripts/install-packages
+	$(call build,release,soak)
+	build/release/bin/soak build/release/examples/phone/phone.config
 
 docs:
 	@scripts/install-packages

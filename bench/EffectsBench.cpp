@@ -1,52 +1,37 @@
-/// Every registered effect with its example preset at 48 kHz, through the C interface: on music, and on the
-/// silence after it, where decaying filter states would turn subnormal.
+/// Every registered effect with its example preset, and every example chain, at 48 kHz through the C
+/// interface: on music, and on the silence after it, where decaying filter states would turn subnormal.
 
+#include "bench/Player.h"
 #include "engine/PluginRegistry.h"
-#include "tests/support/host/Examples.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-using namespace zelvo::test;
+using namespace zelvo::bench;
 
-constexpr int kSampleRate = 48000;
-constexpr int kBlock = TestHost::kEngineBlock;
-constexpr size_t kLoopBlocks = 94; // two seconds
+using MakePlayer = Player (*)(const std::string& name);
 
-void playExample(benchmark::State& state, const std::string& type, bool silentTail) {
-    const EffectExample example = loadExample(type);
-    TestHost host(example.tuning);
-    host.prepare(kSampleRate, example.inputChannels);
-    Zelvo_setVolume(host.handle(), 0.5f);
-
-    Channels input = musicLike(example.inputChannels, kLoopBlocks * kBlock);
-    Channels output = host.process(input);
-    if (silentTail) {
-        input.assign(input.size(), Signal(kLoopBlocks * kBlock));
-        host.process(input);
-    }
-
-    std::vector<std::vector<float*>> blocks;
-    for (size_t block = 0; block < kLoopBlocks; ++block)
-        blocks.push_back(pointers(input, block * kBlock));
-    std::vector<float*> destination = pointers(output);
-
-    size_t next = 0;
+void play(benchmark::State& state, MakePlayer makePlayer, const std::string& name, bool silentTail) {
+    Player player = makePlayer(name);
+    if (silentTail)
+        player.fallSilent();
     for ([[maybe_unused]] auto iteration : state)
-        if (Zelvo_processBlock(host.handle(), blocks[next++ % kLoopBlocks].data(), destination.data(),
-                               kBlock) != ZELVO_OK)
-            return state.SkipWithError("Zelvo_processBlock failed");
+        player.playBlock();
     state.counters["x_real_time"] = {double{kBlock} / kSampleRate,
                                      benchmark::Counter::kIsIterationInvariantRate};
 }
 
+void registerExample(MakePlayer makePlayer, const std::string& name) {
+    benchmark::RegisterBenchmark((name + "/music").c_str(), play, makePlayer, name, false);
+    benchmark::RegisterBenchmark((name + "/silent_tail").c_str(), play, makePlayer, name, true);
+}
+
 [[maybe_unused]] const bool registered = [] {
-    for (const juce::String& name : PluginRegistry::getTypeNames()) {
-        const std::string type = name.toStdString();
-        benchmark::RegisterBenchmark((type + "/music").c_str(), playExample, type, false);
-        benchmark::RegisterBenchmark((type + "/silent_tail").c_str(), playExample, type, true);
-    }
+    for (const char* configuration : kExampleChains)
+        registerExample(Player::ofChain, configuration);
+    for (const juce::String& type : PluginRegistry::getTypeNames())
+        registerExample(Player::ofEffect, type.toStdString());
     return true;
 }();
 
