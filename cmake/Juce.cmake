@@ -57,6 +57,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL GNU OR ZELVO_BUILD_FUZZERS)
         # A cached copy must not depend on the age of its inputs.
         "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp -fpch-instantiate-templates>")
     target_link_libraries(juce_headers PRIVATE juce_settings)
+    # Clang's precompiled header records the header by its absolute path, so a copy that the cache
+    # brought from another checkout is refused as corrupt. GCC's can be shared.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL Clang)
+        set_target_properties(juce_headers PROPERTIES CXX_COMPILER_LAUNCHER "")
+    endif()
     add_custom_command(OUTPUT ${header}.gch
         COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_OBJECTS:juce_headers> ${header}.gch
         DEPENDS juce_headers $<TARGET_OBJECTS:juce_headers>)
