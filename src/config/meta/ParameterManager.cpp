@@ -1,6 +1,7 @@
 #include "config/meta/ParameterManager.h"
 
 #include "config/meta/MetaXmlNames.h"
+#include "engine/PluginRegistry.h"
 #include "engine/ProcessorChain.h"
 #include "framework/ModuleParameter.h"
 #include "framework/ZelvoPluginProcessor.h"
@@ -224,8 +225,10 @@ bool ParameterManager::isValidMapping(const MappingKey& key) const {
 
 std::string ParameterManager::getPluginName(std::uint32_t moduleId) const {
     const auto* processor = findProcessor(moduleId);
-    return processor != nullptr ? processor->getName().toStdString()
-                                : "Unknown plugin (" + std::to_string(moduleId) + ")";
+    if (processor == nullptr)
+        return "Unknown plugin (" + std::to_string(moduleId) + ")";
+    const juce::String displayName = PluginRegistry::getPluginInfo(processor->getName()).displayName;
+    return (displayName.isNotEmpty() ? displayName : processor->getName()).toStdString();
 }
 
 const ModuleParameter& ParameterManager::getModuleParameter(std::uint32_t moduleId,

@@ -78,6 +78,7 @@ public:
     std::vector<MappingTarget> getUnmappedModuleParameters() const;
     /// Whether the meta parameter is defined and the target was among those last collected.
     bool isValidMapping(const MappingKey& key) const;
+    /// The display name of the first processor with that module id.
     std::string getPluginName(std::uint32_t moduleId) const;
     /// The record of the first processor with that module id, or the empty record.
     const ModuleParameter& getModuleParameter(std::uint32_t moduleId, std::int32_t parameterId) const;

@@ -1,5 +1,6 @@
 #include "config/meta/ParameterManager.h"
 
+#include "engine/PluginRegistry.h"
 #include "engine/ProcessorChain.h"
 #include "tests/engine/FakeProcessor.h"
 #include "tests/support/Mappings.h"
@@ -62,6 +63,13 @@ protected:
     MappableProcessor& add(int moduleId, std::vector<ModuleParameter> records) {
         auto processor = std::make_unique<MappableProcessor>(moduleId, std::move(records));
         MappableProcessor& added = *processor;
+        chain.addProcessor(std::move(processor), false);
+        return added;
+    }
+
+    ZelvoPluginProcessor& addRegistered(const juce::String& type) {
+        auto processor = PluginRegistry::createPlugin(type, nullptr);
+        ZelvoPluginProcessor& added = *processor;
         chain.addProcessor(std::move(processor), false);
         return added;
     }
@@ -194,6 +202,8 @@ TEST_F(MetaParameters, DescribesTheTargetsThatTheChainOffers) {
     EXPECT_FALSE(manager.isValidMapping({1000, 0, 7}));
     EXPECT_EQ(manager.getPluginName(kModule), target.getName().toStdString());
     EXPECT_EQ(manager.getPluginName(5), "Unknown plugin (5)");
+    const ZelvoPluginProcessor& limiter = addRegistered("safelimiter_dsp");
+    EXPECT_EQ(manager.getPluginName(static_cast<std::uint32_t>(limiter.getModuleId())), "SafeLimiter - DSP");
     EXPECT_EQ(manager.getModuleParameter(kModule, 2).name, "Width");
     EXPECT_THAT(manager.getModuleParameter(kModule, 3), testing::FieldsAre(0, "", 0.0f, 1.0f));
 }
