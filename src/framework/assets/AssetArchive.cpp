@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -16,19 +17,35 @@ constexpr int kCompressionLevel = 9;
     throw std::runtime_error("Failed to read entry in a asset");
 }
 
+/// The byte count before the ".", read as juce::MemoryBlock reads it: leading blanks, a sign, then digits
+/// up to the first other character, no digits counting as 0. Nothing for a negative count or one beyond int.
+std::optional<int> declaredByteCount(std::string_view count) {
+    count.remove_prefix(std::min(count.size(), count.find_first_not_of(" \t\n\v\f\r")));
+    const bool negative = count.starts_with('-');
+    if (negative || count.starts_with('+'))
+        count.remove_prefix(1);
+    unsigned magnitude = 0;
+    const auto parsed = std::from_chars(count.data(), count.data() + count.size(), magnitude);
+    if (parsed.ec == std::errc::invalid_argument)
+        return 0;
+    if (parsed.ec != std::errc() || magnitude > static_cast<unsigned>(std::numeric_limits<int>::max()) ||
+        (negative && magnitude > 0))
+        return std::nullopt;
+    return static_cast<int>(magnitude);
+}
+
 /// Whether the text is a byte count, a "." and enough six-bit digits for that many bytes.
 bool holdsDeclaredBytes(std::string_view text) {
     const size_t dot = text.find('.');
     if (dot == std::string_view::npos)
         return false;
-    const size_t start = text.find_first_not_of(" \t\r\n");
-    int numBytes = 0;
-    if (std::from_chars(text.data() + start, text.data() + dot, numBytes).ec != std::errc() || numBytes < 0)
+    const std::optional<int> numBytes = declaredByteCount(text.substr(0, dot));
+    if (!numBytes)
         return false;
     const auto digits = text.substr(dot + 1);
     const int64_t numDigits =
         std::count_if(digits.begin(), digits.end(), [](char digit) { return digit >= '+' && digit <= 'z'; });
-    return int64_t{numBytes} * 8 <= numDigits * 6;
+    return int64_t{*numBytes} * 8 <= numDigits * 6;
 }
 
 juce::MemoryBlock decodeText(const juce::String& text) {

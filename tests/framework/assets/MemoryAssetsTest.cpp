@@ -59,10 +59,17 @@ TEST(MemoryAssets, LoadsAForeignArchiveAndItsOwn) {
     Assets reloaded;
     reloaded.loadFromXml(parent.getChildByName("Assets"), true);
     expectArchiveContent(reloaded);
+
+    Assets signedCount;
+    load(signedCount, "\t+" + juce::String(kArchiveText).trimStart());
+    expectArchiveContent(signedCount);
 }
 
 TEST(MemoryAssets, NoBytesAndAnEmptyArchiveAreAnEmptyStore) {
-    for (const juce::String& text : {juce::String("0."), zelvo::encodeAssetArchive({})}) {
+    // A count without digits is 0, as juce::MemoryBlock reads it.
+    for (const juce::String& text :
+         {juce::String("0."), juce::String("."), juce::String(" +0."), zelvo::encodeAssetArchive({})}) {
+        SCOPED_TRACE(text.toStdString());
         Assets assets;
         load(assets, text);
         EXPECT_EQ(assets.getDigest(), kDigestOfNothing);
