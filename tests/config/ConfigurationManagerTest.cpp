@@ -88,6 +88,12 @@ TEST_F(Manager, AFailedIntegrityTestLoadsNoConfigurations) {
         EXPECT_EQ(manager.getNumberOfConfigurations(), 0);
         EXPECT_TRUE(failure.contains(kLogError, "ERROR CODE: 0x02351207 - Contact Zelvo officials"));
     }
+
+    // The digits are compared as text, so upper-case ones do not match.
+    loadChanged([](auto& root) {
+        root.setAttribute("validationHash", root.getStringAttribute("validationHash").toUpperCase());
+    });
+    EXPECT_EQ(manager.getNumberOfConfigurations(), 0);
 }
 
 } // namespace
