@@ -21,7 +21,7 @@ MultiBandDynamics::MultiBandDynamics(DynamicsOwner* owner, int numBands, int sid
 
 void MultiBandDynamics::declareParams() {
     addFloatParamMatrix(kMixFac, "mixfac", couplingRows_, getNumBands(), 0.0f, 1.0f);
-    addBoolParamArray(kSyncEdit, "syncEdit", syncEdit_, {}, {.hostVisible = false});
+    addBoolParamArray(kSyncEdit, "syncEdit", syncEdit_);
     for (int band = 0; band < getNumBands(); ++band)
         addGroup(kFirstBand + band, getBand(band));
     addBoolParam(kBypass, "bypass", bypass_, {.hostVisible = false, .stored = Stored::nowhere});

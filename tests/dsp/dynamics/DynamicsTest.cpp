@@ -216,6 +216,12 @@ TEST(MultiBandDynamics, CouplingLetsOneBandsLevelDriveAnother) {
             << coupling;
 }
 
+TEST(MultiBandDynamics, ShowsTheHostEverythingButItsBypass) {
+    Rig rig(band(""), 2);
+    constexpr int kCoupling = 2 * 2, kSyncEdit = 128, kBandParams = 35;
+    EXPECT_EQ(rig.host.getNumParameters(), kCoupling + kSyncEdit + 2 * kBandParams);
+}
+
 TEST(MultiBandDynamics, PassesAudioThatItCannotDivideIntoTicks) {
     for (const int tick : {2, 48}) {
         Rig rig(band("threshold='-40'"), 1, 1, tick);
