@@ -28,6 +28,16 @@ inline void store(float* destination, Float4 value) {
     value.store_unaligned(destination);
 }
 
+/// Stores the lanes of `a` and `b` alternately: a0, b0, a1, b1 and so on.
+inline void storeInterleaved(float* destination, Float4 a, Float4 b) {
+#if defined(__ARM_NEON)
+    vst2q_f32(destination, float32x4x2_t{{a, b}});
+#else
+    store(destination, Float4(_mm_unpacklo_ps(a, b)));
+    store(destination + 4, Float4(_mm_unpackhi_ps(a, b)));
+#endif
+}
+
 inline Float4 fromLanes(float lane0, float lane1, float lane2, float lane3) {
     return Float4::register_type{lane0, lane1, lane2, lane3};
 }
@@ -35,6 +45,68 @@ inline Float4 fromLanes(float lane0, float lane1, float lane2, float lane3) {
 template <int Index>
 float lane(Float4 value) {
     return value.data[Index];
+}
+
+/// a * b + c, rounded after the product as well as after the sum, so the same on every processor. On ARMv7
+/// this is one instruction.
+inline Float4 multiplyAdd(Float4 a, Float4 b, Float4 c) {
+#if defined(__ARM_NEON)
+    return vmlaq_f32(c, a, b);
+#else
+    return a * b + c;
+#endif
+}
+
+/// a * b + c for a scalar b.
+inline Float4 multiplyAdd(Float4 a, float b, Float4 c) {
+#if defined(__ARM_NEON)
+    return vmlaq_n_f32(c, a, b);
+#else
+    return a * Float4(b) + c;
+#endif
+}
+
+/// a * lane `Index` of b + c.
+template <int Index>
+Float4 multiplyAddLane(Float4 a, Float4 b, Float4 c) {
+#if defined(__ARM_NEON)
+    if constexpr (Index < 2)
+        return vmlaq_lane_f32(c, a, vget_low_f32(b), Index);
+    else
+        return vmlaq_lane_f32(c, a, vget_high_f32(b), Index - 2);
+#else
+    return a * Float4(b.get(Index)) + c;
+#endif
+}
+
+// Comparisons. GCC 12 turns the operators into four scalar comparisons on ARMv7; these are one instruction
+// there. As every lane operation does on ARMv7, they treat subnormal inputs as zero.
+inline Float4::batch_bool_type greaterThan(Float4 a, Float4 b) {
+#if defined(__ARM_NEON)
+    uint32x4_t mask;
+    __asm__("vcgt.f32 %q0, %q1, %q2" : "=w"(mask) : "w"(a.data), "w"(b.data));
+    return Float4::batch_bool_type(mask);
+#else
+    return a > b;
+#endif
+}
+
+inline Float4::batch_bool_type greaterOrEqual(Float4 a, Float4 b) {
+#if defined(__ARM_NEON)
+    uint32x4_t mask;
+    __asm__("vcge.f32 %q0, %q1, %q2" : "=w"(mask) : "w"(a.data), "w"(b.data));
+    return Float4::batch_bool_type(mask);
+#else
+    return a >= b;
+#endif
+}
+
+inline Float4::batch_bool_type lessThan(Float4 a, Float4 b) {
+    return greaterThan(b, a);
+}
+
+inline Float4::batch_bool_type lessOrEqual(Float4 a, Float4 b) {
+    return greaterOrEqual(b, a);
 }
 
 /// Picks four of eight lanes: 0 to 3 are those of `a`, 4 to 7 those of `b`.

@@ -34,13 +34,126 @@ Float4 dot_four_windows(const float* taps, std::int32_t num_taps, const float* w
         const Float4 four_taps = load(taps + k);
 #pragma GCC unroll 4
         for (int w = 0; w < kLanes; ++w)
-            sums[w] += four_taps * load(windows[w] + k);
+            sums[w] = multiplyAdd(four_taps, load(windows[w] + k), sums[w]);
     }
     transpose(sums[0], sums[1], sums[2], sums[3]);
     Float4 totals = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     for (; k < num_taps; ++k)
         totals += taps[k] * fromLanes(windows[0][k], windows[1][k], windows[2][k], windows[3][k]);
     return totals;
+}
+
+/// Samples `first`, `first` + 2, `first` + 4 and `first` + 6.
+Float4 load_even(const float* first) {
+#if defined(__ARM_NEON)
+    return vld2q_f32(first).val[0];
+#else
+    return shuffle<0, 2, 4, 6>(load(first), load(first + kLanes));
+#endif
+}
+
+/// Both halves of a decimation by two: the samples of four outputs at an even tap and at the odd one after
+/// it.
+struct sample_pairs {
+    Float4 even, odd;
+};
+
+sample_pairs load_pairs(const float* first) {
+#if defined(__ARM_NEON)
+    const float32x4x2_t pairs = vld2q_f32(first);
+    return {pairs.val[0], pairs.val[1]};
+#else
+    const Float4 low = load(first);
+    const Float4 high = load(first + kLanes);
+    return {shuffle<0, 2, 4, 6>(low, high), shuffle<1, 3, 5, 7>(low, high)};
+#endif
+}
+
+/// Four sums of a decimation by two, one in each lane, as `dot_four_windows` forms them: the taps in four
+/// interleaved runs, added up in pairs, then the taps left over.
+struct decimation_sums {
+    Float4 runs[kLanes] = {Float4(0.0f), Float4(0.0f), Float4(0.0f), Float4(0.0f)};
+
+    void add_four_taps(Float4 four_taps, const float* window) {
+        const sample_pairs first = load_pairs(window);
+        const sample_pairs second = load_pairs(window + 2);
+        runs[0] = multiplyAddLane<0>(first.even, four_taps, runs[0]);
+        runs[1] = multiplyAddLane<1>(first.odd, four_taps, runs[1]);
+        runs[2] = multiplyAddLane<2>(second.even, four_taps, runs[2]);
+        runs[3] = multiplyAddLane<3>(second.odd, four_taps, runs[3]);
+    }
+
+    Float4 total(const float* taps, int k, std::int32_t num_taps, const float* window) const {
+        Float4 totals = (runs[0] + runs[1]) + (runs[2] + runs[3]);
+        for (; k < num_taps; ++k)
+            totals += taps[k] * load_even(window + k);
+        return totals;
+    }
+};
+
+/// Eight outputs of a decimation by two, from `window` on.
+void decimate_eight_by_two(const float* taps, std::int32_t num_taps, const float* window, float* output) {
+    decimation_sums low, high;
+    int k = 0;
+    for (; k + kLanes <= num_taps; k += kLanes) {
+        const Float4 four_taps = load(taps + k);
+        low.add_four_taps(four_taps, window + k);
+        high.add_four_taps(four_taps, window + 2 * kLanes + k);
+    }
+    store(output, low.total(taps, k, num_taps, window));
+    store(output + kLanes, high.total(taps, k, num_taps, window + 2 * kLanes));
+}
+
+/// Four outputs of a decimation by two, from `window` on.
+void decimate_four_by_two(const float* taps, std::int32_t num_taps, const float* window, float* output) {
+    decimation_sums sums;
+    int k = 0;
+    for (; k + kLanes <= num_taps; k += kLanes)
+        sums.add_four_taps(load(taps + k), window + k);
+    store(output, sums.total(taps, k, num_taps, window));
+}
+
+/// `count` inputs and twice as many outputs of an interpolation by two, the two phases of each input
+/// together. Both phases read the same samples; each sum adds its products in the order of the taps.
+void interpolate_by_two(const float* taps, std::int32_t taps_per_phase, const float* history, float* output,
+                        std::int32_t count) {
+    constexpr int k_vectors = 4;
+    std::int32_t i = 0;
+    for (; i + k_vectors * kLanes <= count; i += k_vectors * kLanes) {
+        Float4 late[k_vectors], early[k_vectors];
+        for (int v = 0; v < k_vectors; ++v)
+            late[v] = early[v] = Float4(0.0f);
+        for (int k = 0; k < taps_per_phase; ++k) {
+            // Phase 0 takes the odd tap of each pair, phase 1 the even one.
+            const Float4 odd_tap(taps[2 * k + 1]);
+            const Float4 even_tap(taps[2 * k]);
+            const float* samples = history + i + k;
+            const Float4 s0 = load(samples);
+            const Float4 s1 = load(samples + kLanes);
+            const Float4 s2 = load(samples + 2 * kLanes);
+            const Float4 s3 = load(samples + 3 * kLanes);
+            early[0] = multiplyAdd(odd_tap, s0, early[0]);
+            late[0] = multiplyAdd(even_tap, s0, late[0]);
+            early[1] = multiplyAdd(odd_tap, s1, early[1]);
+            late[1] = multiplyAdd(even_tap, s1, late[1]);
+            early[2] = multiplyAdd(odd_tap, s2, early[2]);
+            late[2] = multiplyAdd(even_tap, s2, late[2]);
+            early[3] = multiplyAdd(odd_tap, s3, early[3]);
+            late[3] = multiplyAdd(even_tap, s3, late[3]);
+        }
+        for (int v = 0; v < k_vectors; ++v)
+            storeInterleaved(output + 2 * (i + v * kLanes), early[v], late[v]);
+    }
+    for (; i < count; ++i) {
+        float early = 0.0f;
+        float late = 0.0f;
+        for (int k = 0; k < taps_per_phase; ++k) {
+            early += taps[2 * k + 1] * history[i + k];
+            late += taps[2 * k] * history[i + k];
+        }
+        output[2 * i] = early;
+        output[2 * i + 1] = late;
+    }
 }
 
 } // namespace
@@ -67,6 +180,12 @@ void zdsp_polyphase_decimate(zdsp_polyphase_state* state, const float* input, fl
     const std::int32_t num_outputs = count / factor;
     append(*state, input, num_outputs * factor);
     std::int32_t j = 0;
+    if (factor == 2) {
+        for (; j + 2 * kLanes <= num_outputs; j += 2 * kLanes)
+            decimate_eight_by_two(taps, num_taps, history + 2 * j, output + j);
+        for (; j + kLanes <= num_outputs; j += kLanes)
+            decimate_four_by_two(taps, num_taps, history + 2 * j, output + j);
+    }
     for (; j + kLanes <= num_outputs; j += kLanes)
         store(output + j, dot_four_windows(taps, num_taps, history + j * factor, factor));
     for (; j < num_outputs; ++j)
@@ -79,6 +198,11 @@ void zdsp_polyphase_interpolate(zdsp_polyphase_state* state, const float* input,
     constexpr std::int32_t k_chunk = 128;
     const auto [taps, history, taps_per_phase, factor] = *state;
     append(*state, input, count);
+    if (factor == 2) {
+        interpolate_by_two(taps, taps_per_phase, history, output, count);
+        discard_oldest(*state, count);
+        return;
+    }
     for (std::int32_t done = 0; done < count; done += k_chunk) {
         const std::int32_t length = std::min(k_chunk, count - done);
         for (int phase = 0; phase < factor; ++phase) {

@@ -2,30 +2,61 @@
 
 #include "support/Simd.h"
 
-#include <array>
-
 using namespace zelvo::simd;
 
 namespace zdsp {
 namespace {
 
 /// Writes whole groups of `Vectors` x 4 outputs from `start` on, and returns where it stopped. Each tap
-/// is loaded once for a group, and the group's sums are independent of each other.
+/// is loaded once for a group, and the group's sums, which stay in registers, are independent of each
+/// other. Every sum adds its products in the order of the taps.
 template <int Vectors>
 std::int32_t slide_groups(tap_set taps, const float* window, float* output, std::int32_t start,
                           std::int32_t count) {
+    static_assert(Vectors >= 1 && Vectors <= 6);
     for (; start + Vectors * kLanes <= count; start += Vectors * kLanes) {
-        std::array<Float4, Vectors> sums;
-        sums.fill(Float4(0.0f));
-        for (int k = 0; k < taps.count; ++k) {
-            const Float4 tap(taps.first[k * taps.stride]);
-#pragma GCC unroll 8
-            for (int v = 0; v < Vectors; ++v)
-                sums[v] += tap * load(window + start + k + v * kLanes);
+        Float4 s0(0.0f), s1(0.0f), s2(0.0f), s3(0.0f), s4(0.0f), s5(0.0f);
+        const float* tap = taps.first;
+        const float* samples = window + start;
+        const float* const last_tap = taps.first + taps.count * taps.stride;
+        // One pointer walks the group's samples, which lets each load advance it for the next.
+        for (; tap != last_tap; tap += taps.stride, samples -= Vectors * kLanes - 1) {
+            const Float4 weight(*tap);
+            s0 = multiplyAdd(weight, load(samples), s0);
+            samples += kLanes;
+            if constexpr (Vectors > 1) {
+                s1 = multiplyAdd(weight, load(samples), s1);
+                samples += kLanes;
+            }
+            if constexpr (Vectors > 2) {
+                s2 = multiplyAdd(weight, load(samples), s2);
+                samples += kLanes;
+            }
+            if constexpr (Vectors > 3) {
+                s3 = multiplyAdd(weight, load(samples), s3);
+                samples += kLanes;
+            }
+            if constexpr (Vectors > 4) {
+                s4 = multiplyAdd(weight, load(samples), s4);
+                samples += kLanes;
+            }
+            if constexpr (Vectors > 5) {
+                s5 = multiplyAdd(weight, load(samples), s5);
+                samples += kLanes;
+            }
         }
-#pragma GCC unroll 8
-        for (int v = 0; v < Vectors; ++v)
-            store(output + start + v * kLanes, sums[v]);
+        float* out = output + start;
+        store(out, s0);
+        if constexpr (Vectors > 1)
+            store(out + kLanes, s1);
+        if constexpr (Vectors > 2)
+            store(out + 2 * kLanes, s2);
+        if constexpr (Vectors > 3)
+            store(out + 3 * kLanes, s3);
+        if constexpr (Vectors > 4)
+            store(out + 4 * kLanes, s4);
+        if constexpr (Vectors > 5)
+            store(out + 5 * kLanes, s5);
     }
     return start;
 }
@@ -33,8 +64,9 @@ std::int32_t slide_groups(tap_set taps, const float* window, float* output, std:
 } // namespace
 
 void sliding_dot(tap_set taps, const float* window, float* output, std::int32_t count) {
-    std::int32_t i = slide_groups<8>(taps, window, output, 0, count);
-    i = slide_groups<4>(taps, window, output, i, count);
+    std::int32_t i = slide_groups<6>(taps, window, output, 0, count);
+    if (count - i >= 3 * kLanes)
+        i = slide_groups<3>(taps, window, output, i, count);
     i = slide_groups<1>(taps, window, output, i, count);
     for (; i < count; ++i) {
         float total = 0.0f;
