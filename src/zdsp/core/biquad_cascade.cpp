@@ -24,9 +24,9 @@ struct section_lanes {
     Float4 y;
 
     void step(Float4 x) {
-        y = b0 * x + s1;
-        s1 = b1 * x + c1 * y + s2;
-        s2 = b2 * x + c2 * y;
+        y = multiplyAdd(b0, x, s1);
+        s1 = multiplyAdd(c1, y, b1 * x) + s2;
+        s2 = multiplyAdd(c2, y, b2 * x);
     }
 
     void step_where(Float4::batch_bool_type active, Float4 x) {
@@ -139,8 +139,8 @@ private:
         const Float4 input = time < num_frames ? read_frame(time) : Float4(0.0f);
         for (int v = Vectors - 1; v >= 0; --v) {
             const int frame = time - section_of(v, 0);
-            const auto active = (lags <= Float4(static_cast<float>(frame))) &
-                                (lags > Float4(static_cast<float>(frame - num_frames)));
+            const auto active = lessOrEqual(lags, Float4(static_cast<float>(frame))) &
+                                greaterThan(lags, Float4(static_cast<float>(frame - num_frames)));
             vectors_[v].step_where(active, hand_on(v > 0 ? vectors_[v - 1].y : input, vectors_[v].y));
         }
         if (time >= k_lag)

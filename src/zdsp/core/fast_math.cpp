@@ -25,7 +25,7 @@ Float4 mantissas(Int4 bits) {
 
 Float4 limit_exponents(Float4 x) {
     const Float4 lowest(k_lowest_exponent);
-    return xsimd::min(xsimd::select(x > lowest, x, lowest), Float4(k_highest_exponent));
+    return xsimd::min(xsimd::select(greaterThan(x, lowest), x, lowest), Float4(k_highest_exponent));
 }
 
 } // namespace
