@@ -24,6 +24,22 @@ inline Float4 load(const float* source) {
     return Float4::load_unaligned(source);
 }
 
+/// Loads four floats and moves `source` past them. On ARMv7 the load itself moves the pointer, which GCC
+/// does not arrange on its own where a loop reads several vectors from one place.
+inline Float4 loadAdvancing(const float*& source) {
+#if defined(__ARM_NEON)
+    float32x4_t value;
+    __asm__("vld1.32 {%e0-%f0}, [%1]!"
+            : "=w"(value), "+r"(source)
+            : "m"(*reinterpret_cast<const float(*)[4]>(source)));
+    return value;
+#else
+    const Float4 value = Float4::load_unaligned(source);
+    source += 4;
+    return value;
+#endif
+}
+
 inline void store(float* destination, Float4 value) {
     value.store_unaligned(destination);
 }

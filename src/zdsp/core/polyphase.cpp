@@ -113,36 +113,59 @@ void decimate_four_by_two(const float* taps, std::int32_t num_taps, const float*
     store(output, sums.total(taps, k, num_taps, window));
 }
 
+/// Sixteen inputs' worth of an interpolation by two: both phases read the same samples. Named sums, which
+/// the compiler keeps in registers where it would keep an array in memory.
+struct interpolation_sums {
+    static constexpr int k_inputs = 4 * kLanes;
+
+    Float4 early0 = Float4(0.0f), early1 = Float4(0.0f), early2 = Float4(0.0f), early3 = Float4(0.0f);
+    Float4 late0 = Float4(0.0f), late1 = Float4(0.0f), late2 = Float4(0.0f), late3 = Float4(0.0f);
+
+    /// Phase 0 takes lane `Odd` of `taps`, the odd tap of a pair; phase 1 lane `Even`. Moves `samples` on
+    /// by one.
+    template <int Odd, int Even>
+    void add_tap(Float4 taps, const float*& samples) {
+        const Float4 s0 = loadAdvancing(samples);
+        const Float4 s1 = loadAdvancing(samples);
+        const Float4 s2 = loadAdvancing(samples);
+        const Float4 s3 = loadAdvancing(samples);
+        samples -= k_inputs - 1;
+        early0 = multiplyAddLane<Odd>(s0, taps, early0);
+        late0 = multiplyAddLane<Even>(s0, taps, late0);
+        early1 = multiplyAddLane<Odd>(s1, taps, early1);
+        late1 = multiplyAddLane<Even>(s1, taps, late1);
+        early2 = multiplyAddLane<Odd>(s2, taps, early2);
+        late2 = multiplyAddLane<Even>(s2, taps, late2);
+        early3 = multiplyAddLane<Odd>(s3, taps, early3);
+        late3 = multiplyAddLane<Even>(s3, taps, late3);
+    }
+
+    void store_to(float* output) const {
+        storeInterleaved(output, early0, late0);
+        storeInterleaved(output + 2 * kLanes, early1, late1);
+        storeInterleaved(output + 4 * kLanes, early2, late2);
+        storeInterleaved(output + 6 * kLanes, early3, late3);
+    }
+};
+
 /// `count` inputs and twice as many outputs of an interpolation by two, the two phases of each input
-/// together. Both phases read the same samples; each sum adds its products in the order of the taps.
+/// together. Each sum adds its products in the order of the taps.
 void interpolate_by_two(const float* taps, std::int32_t taps_per_phase, const float* history, float* output,
                         std::int32_t count) {
-    constexpr int k_vectors = 4;
+    constexpr int k_inputs = interpolation_sums::k_inputs;
     std::int32_t i = 0;
-    for (; i + k_vectors * kLanes <= count; i += k_vectors * kLanes) {
-        Float4 late[k_vectors], early[k_vectors];
-        for (int v = 0; v < k_vectors; ++v)
-            late[v] = early[v] = Float4(0.0f);
-        for (int k = 0; k < taps_per_phase; ++k) {
-            // Phase 0 takes the odd tap of each pair, phase 1 the even one.
-            const Float4 odd_tap(taps[2 * k + 1]);
-            const Float4 even_tap(taps[2 * k]);
-            const float* samples = history + i + k;
-            const Float4 s0 = load(samples);
-            const Float4 s1 = load(samples + kLanes);
-            const Float4 s2 = load(samples + 2 * kLanes);
-            const Float4 s3 = load(samples + 3 * kLanes);
-            early[0] = multiplyAdd(odd_tap, s0, early[0]);
-            late[0] = multiplyAdd(even_tap, s0, late[0]);
-            early[1] = multiplyAdd(odd_tap, s1, early[1]);
-            late[1] = multiplyAdd(even_tap, s1, late[1]);
-            early[2] = multiplyAdd(odd_tap, s2, early[2]);
-            late[2] = multiplyAdd(even_tap, s2, late[2]);
-            early[3] = multiplyAdd(odd_tap, s3, early[3]);
-            late[3] = multiplyAdd(even_tap, s3, late[3]);
+    for (; i + k_inputs <= count; i += k_inputs) {
+        interpolation_sums sums;
+        const float* samples = history + i;
+        int k = 0;
+        for (; k + 2 <= taps_per_phase; k += 2) {
+            const Float4 two_pairs = load(taps + 2 * k);
+            sums.add_tap<1, 0>(two_pairs, samples);
+            sums.add_tap<3, 2>(two_pairs, samples);
         }
-        for (int v = 0; v < k_vectors; ++v)
-            storeInterleaved(output + 2 * (i + v * kLanes), early[v], late[v]);
+        if (k < taps_per_phase)
+            sums.add_tap<1, 0>(fromLanes(taps[2 * k], taps[2 * k + 1], 0.0f, 0.0f), samples);
+        sums.store_to(output + 2 * i);
     }
     for (; i < count; ++i) {
         float early = 0.0f;

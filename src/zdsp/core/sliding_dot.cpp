@@ -19,30 +19,23 @@ std::int32_t slide_groups(tap_set taps, const float* window, float* output, std:
         const float* tap = taps.first;
         const float* samples = window + start;
         const float* const last_tap = taps.first + taps.count * taps.stride;
-        // One pointer walks the group's samples, which lets each load advance it for the next.
         for (; tap != last_tap; tap += taps.stride, samples -= Vectors * kLanes - 1) {
             const Float4 weight(*tap);
-            s0 = multiplyAdd(weight, load(samples), s0);
-            samples += kLanes;
+            s0 = multiplyAdd(weight, loadAdvancing(samples), s0);
             if constexpr (Vectors > 1) {
-                s1 = multiplyAdd(weight, load(samples), s1);
-                samples += kLanes;
+                s1 = multiplyAdd(weight, loadAdvancing(samples), s1);
             }
             if constexpr (Vectors > 2) {
-                s2 = multiplyAdd(weight, load(samples), s2);
-                samples += kLanes;
+                s2 = multiplyAdd(weight, loadAdvancing(samples), s2);
             }
             if constexpr (Vectors > 3) {
-                s3 = multiplyAdd(weight, load(samples), s3);
-                samples += kLanes;
+                s3 = multiplyAdd(weight, loadAdvancing(samples), s3);
             }
             if constexpr (Vectors > 4) {
-                s4 = multiplyAdd(weight, load(samples), s4);
-                samples += kLanes;
+                s4 = multiplyAdd(weight, loadAdvancing(samples), s4);
             }
             if constexpr (Vectors > 5) {
-                s5 = multiplyAdd(weight, load(samples), s5);
-                samples += kLanes;
+                s5 = multiplyAdd(weight, loadAdvancing(samples), s5);
             }
         }
         float* out = output + start;
