@@ -33,7 +33,9 @@ struct zdsp_stft {
     /// The windowed frame on its way into or out of a transform.
     float* frame;
     per_channel<float> staging;
+    /// The last FFT size of samples, in a ring that starts with the oldest at `history_start`.
     per_channel<float> history;
+    std::array<int, ZDSP_STFT_MAX_CHANNELS> history_start;
     per_channel<zdsp_complex> spectra;
     per_channel<float> overlap_add;
 };
@@ -100,21 +102,37 @@ int chunk_length(const zdsp_stft& self) {
 void analyse(zdsp_stft& self, int channel) {
     const int size = self.config.fft_size;
     float* history = self.history[channel];
-    std::copy_n(self.staging[channel], self.hop, std::shift_left(history, history + size, self.hop));
-    zdsp_vec_mul(history, self.window, self.frame, size);
+    int& start = self.history_start[channel];
+    // The hop replaces the oldest samples; after a change of hop it may wrap around.
+    const int before_end = std::min(self.hop, size - start);
+    std::copy_n(self.staging[channel], before_end, history + start);
+    std::copy_n(self.staging[channel] + before_end, self.hop - before_end, history);
+    start = (start + self.hop) % size;
+    zdsp_vec_mul(history + start, self.window, self.frame, size - start);
+    zdsp_vec_mul(history, self.window + size - start, self.frame + size - start, start);
     zdsp_rfft_forward(self.fft, self.frame, self.spectra[channel], size);
 }
 
+/// Moves the sum on by a hop and adds the new frame, windowed, in one pass.
 void synthesise(zdsp_stft& self, int channel) {
     const int size = self.config.fft_size;
     float* sum = self.overlap_add[channel];
-    std::fill_n(std::shift_left(sum, sum + size, self.hop), self.hop, 0.0f);
     zdsp_rfft_inverse(self.fft, self.spectra[channel], self.frame, size);
-    const simd::Float4 gain(self.synthesis_gain);
-    for (int k = 0; k < size; k += simd::kLanes) {
-        const simd::Float4 windowed = simd::load(self.frame + k) * simd::load(self.window + k);
-        simd::store(sum + k, simd::load(sum + k) + windowed * gain);
-    }
+    const float gain = self.synthesis_gain;
+    const auto windowed = [&](int k) {
+        return simd::load(self.frame + k) * simd::load(self.window + k) * simd::Float4(gain);
+    };
+    const auto windowed_one = [&](int k) { return self.frame[k] * self.window[k] * gain; };
+    const int kept = size - self.hop;
+    int k = 0;
+    for (; k + simd::kLanes <= kept; k += simd::kLanes)
+        simd::store(sum + k, simd::load(sum + k + self.hop) + windowed(k));
+    for (; k < kept; ++k)
+        sum[k] = sum[k + self.hop] + windowed_one(k);
+    for (; k + simd::kLanes <= size; k += simd::kLanes)
+        simd::store(sum + k, simd::Float4(0.0f) + windowed(k));
+    for (; k < size; ++k)
+        sum[k] = 0.0f + windowed_one(k);
 }
 
 void run_frame(zdsp_stft& self) {
@@ -181,8 +199,10 @@ int zdsp_stft_set_hop(zdsp_stft* self, int hop) {
 void zdsp_stft_reset(zdsp_stft* self) {
     const zdsp_stft_config& config = self->config;
     self->fill_position = self->read_position = 0;
-    for (int channel = 0; channel < config.num_inputs; ++channel)
+    for (int channel = 0; channel < config.num_inputs; ++channel) {
         std::fill_n(self->history[channel], config.fft_size, 0.0f);
+        self->history_start[channel] = 0;
+    }
     for (int channel = 0; channel < config.num_outputs; ++channel) {
         std::fill_n(self->spectra[channel], num_bins(config), zdsp_complex{});
         std::fill_n(self->overlap_add[channel], config.fft_size, 0.0f);

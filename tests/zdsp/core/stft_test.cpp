@@ -96,6 +96,26 @@ TEST(Stft, CallbackSeesTheWindowedSpectrumOfTheLatestSamples) {
     EXPECT_NEAR(zdsp_stft_get_window_norm(subject.stft), std::numbers::sqrt2, 1e-5);
 }
 
+TEST(Stft, ALongerHopStillAnalysesTheLatestSamples) {
+    constexpr int size = 512;
+    engine subject({1, 1, size});
+    zdsp_stft_reset(subject.stft);
+    std::vector<zdsp_complex> seen(size / 2 + 1);
+    subject.on_frame = [&](zdsp_complex** spectra, int num_bins) {
+        std::copy_n(spectra[0], num_bins, seen.begin());
+    };
+    const Signal input = noise(640, 1.0, 7);
+    ASSERT_EQ(zdsp_stft_set_hop(subject.stft, 128), 0);
+    subject.process({Signal(input.begin(), input.begin() + 384)}, 128);
+    ASSERT_EQ(zdsp_stft_set_hop(subject.stft, 256), 0);
+    subject.process({Signal(input.begin() + 384, input.end())}, 128);
+
+    Spectrum windowed(size);
+    for (int k = 0; k < size; ++k)
+        windowed[k] = input[128 + k] * std::sin(std::numbers::pi * k / size);
+    EXPECT_LT(relative_error(widened(seen), dft(windowed, false, size)), 1e-6);
+}
+
 TEST(Stft, SynthesisesTheActiveOutputsAndResetForgetsThePast) {
     engine subject({1, 3, 1024});
     subject.on_frame = [](zdsp_complex** spectra, int num_bins) {
