@@ -118,17 +118,21 @@ void synthesise(zdsp_stft& self, int channel) {
     const int size = self.config.fft_size;
     float* sum = self.overlap_add[channel];
     zdsp_rfft_inverse(self.fft, self.spectra[channel], self.frame, size);
+    // Locals, which the stores to the sum cannot be taken to change.
+    const float* frame = self.frame;
+    const float* window = self.window;
+    const int hop = self.hop;
     const float gain = self.synthesis_gain;
     const auto windowed = [&](int k) {
-        return simd::load(self.frame + k) * simd::load(self.window + k) * simd::Float4(gain);
+        return simd::load(frame + k) * simd::load(window + k) * simd::Float4(gain);
     };
-    const auto windowed_one = [&](int k) { return self.frame[k] * self.window[k] * gain; };
-    const int kept = size - self.hop;
+    const auto windowed_one = [&](int k) { return frame[k] * window[k] * gain; };
+    const int kept = size - hop;
     int k = 0;
     for (; k + simd::kLanes <= kept; k += simd::kLanes)
-        simd::store(sum + k, simd::load(sum + k + self.hop) + windowed(k));
+        simd::store(sum + k, simd::load(sum + k + hop) + windowed(k));
     for (; k < kept; ++k)
-        sum[k] = sum[k + self.hop] + windowed_one(k);
+        sum[k] = sum[k + hop] + windowed_one(k);
     for (; k + simd::kLanes <= size; k += simd::kLanes)
         simd::store(sum + k, simd::Float4(0.0f) + windowed(k));
     for (; k < size; ++k)
