@@ -44,6 +44,18 @@ inline void store(float* destination, Float4 value) {
     value.store_unaligned(destination);
 }
 
+/// Stores four floats and moves `destination` past them, in one instruction on ARMv7.
+inline void storeAdvancing(float*& destination, Float4 value) {
+#if defined(__ARM_NEON)
+    __asm__("vst1.32 {%e2-%f2}, [%0]!"
+            : "+r"(destination), "=m"(*reinterpret_cast<float(*)[4]>(destination))
+            : "w"(value.data));
+#else
+    value.store_unaligned(destination);
+    destination += 4;
+#endif
+}
+
 /// Stores the lanes of `a` and `b` alternately: a0, b0, a1, b1 and so on.
 inline void storeInterleaved(float* destination, Float4 a, Float4 b) {
 #if defined(__ARM_NEON)

@@ -18,14 +18,23 @@ void advance(std::int32_t& position, std::int32_t count, std::int32_t capacity) 
 
 /// Takes each sample from `oldest` before storing its successor at `newest`; neither wraps.
 void exchange(const float* oldest, float* newest, const float* input, float* output, std::int32_t count) {
-    const bool reads_its_own_writes = newest > oldest && newest - oldest < kLanes;
-    std::int32_t i = 0;
-    for (; !reads_its_own_writes && i + kLanes <= count; i += kLanes) {
-        const Float4 delayed = load(oldest + i);
-        store(newest + i, load(input + i));
-        store(output + i, delayed);
+    constexpr int k_step = 2 * kLanes;
+    // A step reads all of its delayed samples before it stores any input.
+    const bool reads_its_own_writes = newest > oldest && newest - oldest < k_step;
+    if (!reads_its_own_writes) {
+        for (const float* const end = oldest + count / k_step * k_step; oldest != end;) {
+            const Float4 delayed0 = loadAdvancing(oldest);
+            const Float4 delayed1 = loadAdvancing(oldest);
+            const Float4 arriving0 = loadAdvancing(input);
+            const Float4 arriving1 = loadAdvancing(input);
+            storeAdvancing(newest, arriving0);
+            storeAdvancing(newest, arriving1);
+            storeAdvancing(output, delayed0);
+            storeAdvancing(output, delayed1);
+        }
+        count %= k_step;
     }
-    for (; i < count; ++i) {
+    for (std::int32_t i = 0; i < count; ++i) {
         const float delayed = oldest[i];
         newest[i] = input[i];
         output[i] = delayed;
