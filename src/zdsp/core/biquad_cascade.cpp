@@ -103,6 +103,14 @@ private:
 
     /// A frame in the top lanes, where the output of a section before the first would be.
     Float4 read_frame(int frame) const {
+        if constexpr (Channels == 1)
+            return Float4(channels_.front().input[frame]);
+#if defined(__ARM_NEON)
+        // Two lane loads, which GCC would otherwise make through memory.
+        const float32x2_t pair =
+            vld1_lane_f32(channels_.back().input + frame, vld1_dup_f32(channels_.front().input + frame), 1);
+        return vcombine_f32(pair, pair);
+#endif
         const Float4 first(channels_.front().input[frame]);
         const Float4 last(channels_.back().input[frame]);
         return shuffle<0, 4, 1, 5>(first, last);
