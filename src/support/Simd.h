@@ -173,8 +173,13 @@ inline void transpose(Float4& row0, Float4& row1, Float4& row2, Float4& row3) {
 
 /// The sum of the lanes, in the same order on every processor.
 inline float sum(Float4 value) {
+#if defined(__ARM_NEON)
+    const float32x2_t pairs = vadd_f32(vget_low_f32(value), vget_high_f32(value));
+    return vget_lane_f32(vpadd_f32(pairs, pairs), 0);
+#else
     const Float4 pairs = value + shuffle<2, 3, 0, 1>(value, value);
     return lane<0>(pairs) + lane<1>(pairs);
+#endif
 }
 
 /// Correctly rounded on every processor, unlike the `/` operator.

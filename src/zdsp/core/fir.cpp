@@ -32,8 +32,8 @@ public:
     }
 
     Float4 step(Float4 x) {
-        const Float4 y = s0_ + b0_ * x;
-        s0_ = s1_ + b1_ * x + m1_ * y;
+        const Float4 y = multiplyAdd(b0_, x, s0_);
+        s0_ = multiplyAdd(m1_, y, multiplyAdd(b1_, x, s1_));
         s1_ = m2_ * y;
         return y;
     }
