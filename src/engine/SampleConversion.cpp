@@ -86,7 +86,20 @@ void interleave(const float* const* channels, const Transfer& transfer, int star
 
 /// Adds each of the tile's channels in turn to `sums`.
 void accumulate(const float* tile, int numChannels, int frames, float* sums) {
-    for (int frame = 0; frame < frames; ++frame)
+    int frame = 0;
+    if (numChannels == 2) {
+        for (; frame + simd::kLanes <= frames; frame += simd::kLanes) {
+            const simd::Float4 first = simd::load(tile + 2 * frame);
+            const simd::Float4 second = simd::load(tile + 2 * frame + simd::kLanes);
+            simd::store(sums + frame, (simd::load(sums + frame) + simd::shuffle<0, 2, 4, 6>(first, second)) +
+                                          simd::shuffle<1, 3, 5, 7>(first, second));
+        }
+    } else if (numChannels == 1) {
+        for (; frame + simd::kLanes <= frames; frame += simd::kLanes)
+            simd::store(sums + frame, simd::load(sums + frame) + simd::load(tile + frame));
+    }
+    tile += static_cast<std::ptrdiff_t>(frame) * numChannels;
+    for (; frame < frames; ++frame)
         for (int channel = 0; channel < numChannels; ++channel)
             sums[frame] += *tile++;
 }

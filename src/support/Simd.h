@@ -218,11 +218,11 @@ inline float dot(const float* a, const float* b, int count) {
     Float4 odd(0.0f);
     int i = 0;
     for (; i + 2 * kLanes <= count; i += 2 * kLanes) {
-        even += load(a + i) * load(b + i);
-        odd += load(a + i + kLanes) * load(b + i + kLanes);
+        even = multiplyAdd(load(a + i), load(b + i), even);
+        odd = multiplyAdd(load(a + i + kLanes), load(b + i + kLanes), odd);
     }
     if (i + kLanes <= count) {
-        even += load(a + i) * load(b + i);
+        even = multiplyAdd(load(a + i), load(b + i), even);
         i += kLanes;
     }
     float total = sum(even + odd);
