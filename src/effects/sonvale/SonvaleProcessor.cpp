@@ -111,9 +111,15 @@ void SonvaleProcessor::rescanFilters() {
     if (getAssets() == nullptr)
         return;
     for (const juce::String& path : getAssets()->listNames(kFolder))
-        if (const auto root = zelvo::parseXml(getAssets()->readText(path)))
-            if (const QuavFilter::Ptr filter = readFilter(*root))
-                filters_.push_back({path, filter, filter->isMinimumPhasePreferred()});
+        if (const QuavFilter::Ptr filter = readListedFilter(path))
+            filters_.push_back({path, filter, filter->isMinimumPhasePreferred()});
+}
+
+QuavFilter::Ptr SonvaleProcessor::readListedFilter(const juce::String& path) const {
+    if (getAssets() == nullptr)
+        return nullptr;
+    const auto root = zelvo::parseXml(getAssets()->readText(path));
+    return root != nullptr ? readFilter(*root) : nullptr;
 }
 
 void SonvaleProcessor::saveFilters() {
@@ -143,19 +149,28 @@ int SonvaleProcessor::indexOfPath(const juce::String& path) const {
 
 // Changing the filter
 
+bool SonvaleProcessor::isFilterInForce(int index) const {
+    return juce::isPositiveAndBelow(index, getNumberOfFilters()) &&
+           selectedFilterPath_ == filters_[index].path && currentFilter_ == filters_[index].filter;
+}
+
 int SonvaleProcessor::loadFilter(int index, const juce::CriticalSection& engineLock) {
     if (!juce::isPositiveAndBelow(index, getNumberOfFilters()))
         return -1;
-    const ListedFilter& listed = filters_[index];
-    {
-        const juce::ScopedLock lock(engineLock);
-        if (selectedFilterPath_ == listed.path && currentFilter_ == listed.filter)
-            return 0;
-    }
-    Convolvers convolvers = buildAside(listed.filter, listed.prefersMinimumPhase, engineLock);
+    ListedFilter& listed = filters_[index];
+    // The item may have changed since the list was made; one that no longer reads keeps the filter listed.
+    QuavFilter::Ptr filter = readListedFilter(listed.path);
+    const bool reread = filter != nullptr;
+    const bool prefersMinimumPhase = reread ? filter->isMinimumPhasePreferred() : listed.prefersMinimumPhase;
+    Convolvers convolvers = buildAside(reread ? filter : listed.filter, prefersMinimumPhase, engineLock);
 
     const juce::ScopedLock lock(engineLock);
     preloaded_.swap(convolvers);
+    if (reread) {
+        // The replaced filter is released after the lock.
+        std::swap(listed.filter, filter);
+        listed.prefersMinimumPhase = prefersMinimumPhase;
+    }
     auto& path = *getTypedParam<PluginParameters::StringParam>(kSelectedFilterPath);
     if (path.get() == listed.path)
         applySelectedPath();

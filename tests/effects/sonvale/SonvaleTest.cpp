@@ -114,6 +114,25 @@ TEST(Sonvale, ChangesItsFilterBetweenAFadeOutAndAFadeIn) {
     expectFade(host, 0, -0.25);
 }
 
+TEST(Sonvale, LoadingTheSelectedFilterAgainFadesOverToItsItemAsItNowReads) {
+    TestHost host = start();
+    auto& sonvale = host.processor<SonvaleProcessor>();
+    sonvale.getAssets()->writeText("Sonvale/a", gainFile(2));
+    EXPECT_EQ(Zelvo_Sonvale_loadFilter(host.handle(), 0), ZELVO_OK);
+    expectFade(host, 0.5, 0.5);
+
+    EXPECT_EQ(sonvale.loadFilter(0), 0);
+    expectFade(host, 0.5, 0);
+    expectFade(host, 0, 2);
+    EXPECT_EQ(sonvale.getLoadedFilter(), 0);
+
+    // An item that no longer reads leaves the filter as it was last read, and still fades.
+    sonvale.getAssets()->writeText("Sonvale/a", "no filter");
+    EXPECT_EQ(sonvale.loadFilter(0), 0);
+    expectFade(host, 2, 0);
+    expectFade(host, 0, 2);
+}
+
 TEST(Sonvale, CrossfadesWithTheBypassOnlyWhenItHasAFilter) {
     TestHost host = start();
     Zelvo_Sonvale_setEnable(host.handle(), 0);
