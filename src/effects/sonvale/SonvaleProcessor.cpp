@@ -355,12 +355,17 @@ void SonvaleProcessor::releaseResources() {
 void SonvaleProcessor::reset() {
     resetConvolvers();
     bypassPath_.rampStart = filterPath_.rampStart = std::nullopt;
+    startsStream_ = true;
     dropFade();
 }
 
 void SonvaleProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
     if (rebuildRequested_ && fade_.getState() != FadeRecord::State::fadingOut)
         buildConvolvers();
+    // Nothing has been heard at the gains from before the latest change: ramping from them could start the
+    // stream above the volume.
+    if (std::exchange(startsStream_, false))
+        bypassPath_.rampStart = filterPath_.rampStart = std::nullopt;
 
     const bool filters = hasConvolvers() && (isActive() || isActiveStateChanged());
     // After a spell of bypass they still hold the sound from before it.

@@ -118,6 +118,8 @@ private:
     bool compensateBypassGain_ = false;
     PathGain bypassPath_;
     PathGain filterPath_;
+    /// Until the first block after a reset no gain has been heard, so none is ramped from.
+    bool startsStream_ = true;
 
     std::vector<ListedFilter> filters_;
     /// What the next build uses.

@@ -191,6 +191,25 @@ TEST(Sonvale, CompensationHoldsBothPathsAtTheVolumeOrAbove) {
                 1e-5);
 }
 
+TEST(Sonvale, CompensationStartsAStreamAtTheVolumeWithoutARamp) {
+    // Without a filter only the bypass path plays; with "c" the filter path at -1 x 0.25.
+    for (const auto& [path, gain] : {std::pair{"", 0.2}, {"Sonvale/c", -0.25}}) {
+        for (const bool seek : {false, true}) {
+            SCOPED_TRACE(testing::Message() << path << (seek ? ", after a reset" : ", after prepare"));
+            TestHost host = start("selectedFilterPath='" + std::string(path) +
+                                  "' bypassMultiplicator='0.2' compensateBypassGoin='1'");
+            if (seek) {
+                gains(host, 1);
+                Zelvo_setVolume(host.handle(), 0.5f);
+                gains(host, 1);
+                Zelvo_reset(host.handle());
+            }
+            Zelvo_setVolume(host.handle(), 0.1f);
+            EXPECT_LT(maxError(gains(host, 1), Signal(kBlock, static_cast<float>(gain))), 1e-6);
+        }
+    }
+}
+
 TEST(Sonvale, ANewMultiplicatorDoesNotDisturbAGainThatCompensationHolds) {
     TestHost host = start("isEnabled='0' bypassMultiplicator='0.2' compensateBypassGoin='1'");
     for (const char* preset : {"Off", "Main"}) {
