@@ -11,8 +11,8 @@ namespace {
 
 TEST(SaneSamples, FindsOneSampleThatIsNotAudioAnywhereInTheBlock) {
     using Limits = std::numeric_limits<float>;
-    const float notAudio[] = {Limits::quiet_NaN(), -Limits::infinity(), Limits::max(),
-                              std::nextafter(kLoudestSaneSample, Limits::infinity()), -1e30f};
+    const float notAudio[] = {Limits::quiet_NaN(),     -Limits::infinity(),      Limits::max(),
+                              kFirstMagnitudeNotAudio, -kFirstMagnitudeNotAudio, -1e30f};
     // Lengths that leave each remainder after the four lanes.
     for (const int length : {1, 4, 7, 9, 13})
         for (const float sample : notAudio)
@@ -24,13 +24,9 @@ TEST(SaneSamples, FindsOneSampleThatIsNotAudioAnywhereInTheBlock) {
 }
 
 TEST(SaneSamples, TakesEveryLevelUpToTheBound) {
-    const float sane[] = {0.0f,
-                          -0.0f,
-                          std::numeric_limits<float>::denorm_min(),
-                          1.0f,
-                          -2e9f,
-                          kLoudestSaneSample,
-                          -kLoudestSaneSample};
+    const float loudest = std::nextafter(kFirstMagnitudeNotAudio, 0.0f);
+    const float sane[] = {0.0f,    -0.0f,   std::numeric_limits<float>::denorm_min(), 1.0f, -2e9f,
+                          loudest, -loudest};
     EXPECT_TRUE(areSaneSamples(sane, std::size(sane)));
     EXPECT_TRUE(areSaneSamples(nullptr, 0));
 }
