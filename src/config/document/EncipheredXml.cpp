@@ -72,13 +72,15 @@ CryptoPP::SecByteBlock unwrapDocumentKey(const juce::String& wrappedKeyText,
                                          const CryptoPP::RSA::PrivateKey& privateKey,
                                          CryptoPP::RandomNumberGenerator& random) {
     const KeyDecryptor decryptor(privateKey);
-    CryptoPP::SecByteBlock key(kDocumentKeyBytes);
-    CryptoPP::ArraySink sink(key, key.size());
+    // A queue rather than a sink of the key's size, which would cut a longer key short without a word.
+    CryptoPP::ByteQueue decoded;
     pumpBase64(wrappedKeyText,
                new CryptoPP::PK_DecryptorFilter(random, decryptor,
-                                                new CryptoPP::HexDecoder(new CryptoPP::Redirector(sink))));
-    if (sink.TotalPutLength() != kDocumentKeyBytes)
+                                                new CryptoPP::HexDecoder(new CryptoPP::Redirector(decoded))));
+    if (decoded.MaxRetrievable() != kDocumentKeyBytes)
         throw std::length_error("document key of the wrong length");
+    CryptoPP::SecByteBlock key(kDocumentKeyBytes);
+    decoded.Get(key, key.size());
     return key;
 }
 
