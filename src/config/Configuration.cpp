@@ -90,8 +90,11 @@ bool Configuration::addPreset(const juce::String& name) {
     requireWritable();
     if (hasPreset(name))
         return false;
-    presets_.emplace(name, capturePreset(name));
-    loadedPresetName_ = name;
+    {
+        const std::lock_guard lock(presetMutex_);
+        presets_.emplace(name, capturePreset(name));
+        loadedPresetName_ = name;
+    }
     changed();
     return true;
 }

@@ -288,4 +288,21 @@ TEST_F(ConfigurationTest, EditsSurviveWritingAndReading) {
     EXPECT_EQ(configuration->getParameterManager().getParameterValue(MetaParameterId(4)), 0.5f);
 }
 
+using ConfigurationThreaded = ConfigurationTest;
+
+TEST_F(ConfigurationThreaded, TheLoadedNameCanBeReadWhilePresetsAreAdded) {
+    constexpr int kNumPresets = 200;
+    readThreeKnobs("<Preset name='a'/>");
+    auto reader = std::async(std::launch::async, [&] {
+        int named = 0;
+        for (int round = 0; round < kNumPresets; ++round)
+            named += configuration->getLoadedPresetName().isNotEmpty() ? 1 : 0;
+        return named;
+    });
+    for (int index = 0; index < kNumPresets; ++index)
+        EXPECT_TRUE(configuration->addPreset("p" + juce::String(index)));
+    EXPECT_EQ(reader.get(), kNumPresets);
+    EXPECT_EQ(configuration->getLoadedPresetName(), "p" + juce::String(kNumPresets - 1));
+}
+
 } // namespace
