@@ -78,7 +78,9 @@ void Configuration::readAttributes(const juce::XmlElement& element, bool forceRe
 
 void Configuration::readContent(const juce::XmlElement& element) {
     // Assets first: processors read their presets and filters while they are built.
-    assets_.loadFromXml(element.getChildByName("Assets"), readOnly_);
+    // An instance without its filters is better than none: its processors report what they miss.
+    if (!assets_.loadFromXml(element.getChildByName("Assets"), readOnly_))
+        logMessage(kLogError, "Configuration '%s': its assets could not be read", name_.toRawUTF8());
 
     chain_.buildFromXml(element.getChildByName("Processors"));
     for (int index = 0; index < getNumProcessors(); ++index)

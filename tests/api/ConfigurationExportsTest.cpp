@@ -92,6 +92,18 @@ TEST(ConfigurationExports, CreateNeedsAConfigurationThatCanBeBuilt) {
     EXPECT_TRUE(log.contains(kLogError, "Zelvo_create: No configuration found: Failed to create: Unknown"));
 }
 
+TEST(ConfigurationExports, AssetsThatCannotBeReadStopNoInstance) {
+    const juce::String noArchive = juce::MemoryBlock("hello world, not a zip", 22).toBase64Encoding();
+    loadConfigurations(
+        Tuning{.types = {"VolumeCtrl"}, .otherXml = "<Assets>" + noArchive.toStdString() + "</Assets>"}.toXml(
+            "Phone"));
+    const LogCapture log;
+    ZelvoObj* handle = nullptr;
+    ASSERT_EQ(Zelvo_create(&handle, 0), ZELVO_OK);
+    Zelvo_destroy(handle);
+    EXPECT_TRUE(log.contains(kLogError, "Configuration 'Phone': its assets could not be read"));
+}
+
 TEST(ConfigurationExports, ALookupThatFailsInsideFindsNothing) {
     ConfigurationManager::getInstance().unload();
     const LogCapture restoresTheSink;

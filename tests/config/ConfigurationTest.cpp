@@ -145,6 +145,15 @@ TEST_F(ConfigurationTest, FaultyElementsAreRefused) {
     EXPECT_THROW(readThreeKnobs("<Preset name='a'/>", "last_preset='b'"), std::out_of_range);
 }
 
+TEST_F(ConfigurationTest, AssetsThatHoldNoArchiveAreLoggedAndLeftOut) {
+    const juce::String noArchive = juce::MemoryBlock("hello world, not a zip", 22).toBase64Encoding();
+    read("name='c'",
+         "<Assets>" + noArchive.toStdString() + "</Assets><Processors><P type='Early'/></Processors>");
+    EXPECT_EQ(configuration->getNumProcessors(), 1);
+    EXPECT_EQ(knob(0).textAtCreation, "");
+    EXPECT_TRUE(log.contains(kLogError, "Configuration 'c': its assets could not be read"));
+}
+
 TEST_F(ConfigurationTest, TheFirstOrTheNamedPresetIsAppliedAtCreation) {
     const std::string presets = "<Preset name='b'><Late level='1'/></Preset><Preset name='A'/>"
                                 "<Preset name='a'><Late level='3'/></Preset>";

@@ -47,15 +47,18 @@ private:
     juce::String name_;
 };
 
-void ZelvoPluginProcessorMemoryAssets::loadFromXml(const juce::XmlElement* assetsElement, bool readOnly) {
+bool ZelvoPluginProcessorMemoryAssets::loadFromXml(const juce::XmlElement* assetsElement, bool readOnly) {
     if (assetsElement == nullptr)
-        return;
-    for (auto& [name, content] : zelvo::decodeAssetArchive(assetsElement->getAllSubText()))
-        items_[name] = std::move(content);
+        return true;
+    auto items = zelvo::decodeAssetArchive(assetsElement->getAllSubText());
+    if (items)
+        for (auto& [name, content] : *items)
+            items_[name] = std::move(content);
     digest_ = assetsElement->getStringAttribute("md5");
     readOnly_ = readOnly;
     if (digest_.isEmpty() && !readOnly_)
         updateDigest();
+    return items.has_value();
 }
 
 void ZelvoPluginProcessorMemoryAssets::saveToXml(juce::XmlElement& parent) const {
