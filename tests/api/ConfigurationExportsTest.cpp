@@ -1,6 +1,8 @@
 #include "api/ZelvoException.h"
+#include "api/ZelvoObj.h"
 #include "config/ConfigurationManager.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/host/TestHost.h"
 
@@ -40,6 +42,30 @@ TEST(ConfigurationExports, ADamagedDocumentLeavesRoomForAGoodOneWhichThenStays) 
     ConfigurationManager::getInstance().unload();
     EXPECT_EQ(initialize(replaced("checksum='", "checksum='x")), ZELVO_OK);
     EXPECT_EQ(Zelvo_getNumberOfConfigurations(), 0);
+}
+
+TEST(ConfigurationExports, OnlyRegularFilesAreRead) {
+    const TempDir folder;
+    const IdlePipe pipe(folder, "pipe");
+    const std::string tuning = folder.write("tuning.config", "");
+    for (const std::string& path : specialFiles(folder, pipe)) {
+        SCOPED_TRACE(path);
+        ConfigurationManager::getInstance().unload();
+        const LogCapture log;
+        EXPECT_EQ(Zelvo_initialize(path.c_str()), ZELVO_ERROR_FAILED);
+        EXPECT_TRUE(log.contains(kLogError, "'" + path + "' does no exists as a file!"));
+
+        // An external configuration that is no regular file is missing: the instance has no processors.
+        ConfigurationManager::getInstance().unload();
+        folder.write("tuning.config", packDocument("<Configuration name='Far' external='" + path + "'/>"));
+        ASSERT_EQ(Zelvo_initialize(tuning.c_str()), ZELVO_OK);
+        ZelvoObj* handle = nullptr;
+        ASSERT_EQ(Zelvo_create(&handle, 0), ZELVO_OK);
+        EXPECT_EQ(validateHandle(handle)->getNumProcessors(), 0);
+        EXPECT_TRUE(validateHandle(handle)->isReadOnly());
+        Zelvo_destroy(handle);
+    }
+    EXPECT_FALSE(pipe.keptAReaderWaiting());
 }
 
 TEST(ConfigurationExports, DescriptionsAreSortedAndBuiltOnce) {

@@ -2,6 +2,7 @@
 
 #include "engine/PluginRegistry.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/documents/Documents.h"
 
@@ -241,6 +242,18 @@ TEST_F(ConfigurationTest, AnExternalFileReplacesTheElementAndIsReadOnly) {
     EXPECT_EQ(configuration->getNumProcessors() + configuration->getNumPresets(), 0);
     EXPECT_TRUE(configuration->isReadOnly());
     EXPECT_TRUE(log.contains(kLogError, "'gone'"));
+}
+
+TEST_F(ConfigurationTest, AnExternalFileThatIsNoRegularFileIsMissing) {
+    const IdlePipe pipe(folder, "pipe");
+    for (const std::string& path : specialFiles(folder, pipe)) {
+        SCOPED_TRACE(path);
+        readThreeKnobs("<Preset name='a'/>", "external='" + path + "'");
+        EXPECT_EQ(configuration->getNumProcessors() + configuration->getNumPresets(), 0);
+        EXPECT_TRUE(configuration->isReadOnly());
+        EXPECT_TRUE(log.contains(kLogError, "external file '" + path + "' not found"));
+    }
+    EXPECT_FALSE(pipe.keptAReaderWaiting());
 }
 
 TEST_F(ConfigurationTest, AReadOnlyConfigurationRefusesEveryEdit) {

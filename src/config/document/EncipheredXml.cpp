@@ -3,6 +3,7 @@
 #include "config/document/KeyMaterial.h"
 #include "config/document/ObfuscatorInputStream.h"
 #include "support/Log.h"
+#include "support/RegularFile.h"
 #include "support/xml/GuardedXml.h"
 
 #include <cryptopp/aes.h>
@@ -144,7 +145,11 @@ std::unique_ptr<juce::XmlElement> readEncipheredXml(juce::InputStream* stream) {
 }
 
 std::unique_ptr<juce::XmlElement> readEncipheredXmlFile(const juce::File& file) {
-    return readEncipheredXml(file.createInputStream().get());
+    const auto content = zelvo::readRegularFile(file.getFullPathName().toStdString());
+    if (!content)
+        return readEncipheredXml(nullptr);
+    juce::MemoryInputStream stream(content->data(), content->size(), false);
+    return readEncipheredXml(&stream);
 }
 
 std::unique_ptr<juce::XmlElement> decipherDocument(juce::InputStream& stream, const juce::String& keyText,

@@ -1,6 +1,7 @@
 #include "framework/assets/ZelvoPluginProcessorMemoryAssets.h"
 
 #include "support/Log.h"
+#include "support/RegularFile.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -106,8 +107,11 @@ juce::StringArray ZelvoPluginProcessorMemoryAssets::listNames(const juce::String
 
 bool ZelvoPluginProcessorMemoryAssets::writeFromFile(const juce::String& name, const juce::File& file) {
     requireWritable();
-    const auto source = file.existsAsFile() ? file.createInputStream() : nullptr;
-    return source && writeFromStream(name, *source);
+    const auto content = zelvo::readRegularFile(file.getFullPathName().toStdString());
+    if (!content)
+        return false;
+    store(name, juce::MemoryBlock(content->data(), content->size()));
+    return true;
 }
 
 bool ZelvoPluginProcessorMemoryAssets::writeFromStream(const juce::String& name, juce::InputStream& source) {

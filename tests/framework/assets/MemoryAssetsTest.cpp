@@ -1,5 +1,6 @@
 #include "framework/assets/ZelvoPluginProcessorMemoryAssets.h"
 
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -190,6 +191,16 @@ TEST(MemoryAssets, AMissingSourceLeavesTheTargetAlone) {
     EXPECT_FALSE(assets.remove("missing"));
     EXPECT_TRUE(assets.copy("item", "item"));
     EXPECT_EQ(assets.getDigest(), kDigestOfOnlyAbc);
+}
+
+TEST(MemoryAssets, OnlyARegularFileIsCopiedIn) {
+    const zelvo::test::TempDir folder;
+    const zelvo::test::IdlePipe pipe(folder, "pipe");
+    Assets assets;
+    for (const std::string& path : specialFiles(folder, pipe))
+        EXPECT_FALSE(assets.writeFromFile("item", juce::File(path))) << path;
+    EXPECT_FALSE(assets.exists("item"));
+    EXPECT_FALSE(pipe.keptAReaderWaiting());
 }
 
 TEST(MemoryAssets, AReadOnlyStoreRefusesEveryChange) {
