@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,7 +55,7 @@ std::optional<std::string> readRegularFile(const std::string& path) {
     // Without O_NONBLOCK, opening a pipe that has no writer would wait for one.
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !isRegular(status) || status.st_size < 0 ||
-        static_cast<uintmax_t>(status.st_size) > static_cast<uintmax_t>(std::numeric_limits<ssize_t>::max()))
+        static_cast<uintmax_t>(status.st_size) > kMaxRegularFileBytes)
         return std::nullopt;
 
     std::string content(static_cast<size_t>(status.st_size), '\0');

@@ -22,6 +22,15 @@ TEST(RegularFile, ReadsEveryByteOfARegularFileAndOfALinkToOne) {
     EXPECT_EQ(readRegularFile(folder.write("empty", "")), "");
 }
 
+TEST(RegularFile, AFileAboveTheBoundIsRefusedUnread) {
+    const TempDir folder;
+    const std::string file = folder.write("large", "");
+    std::filesystem::resize_file(file, zelvo::kMaxRegularFileBytes + 1); // sparse: nothing is written
+    EXPECT_EQ(readRegularFile(file), std::nullopt);
+    std::filesystem::resize_file(file, 4096);
+    EXPECT_EQ(readRegularFile(file), std::string(4096, '\0'));
+}
+
 TEST(RegularFile, AnythingElseIsRefusedAtOnce) {
     const TempDir folder;
     const IdlePipe pipe(folder, "pipe");
