@@ -76,7 +76,7 @@ armv7-bench-tools:
 	cc -shared -fPIC -O2 -Wall -Wextra -Werror -o $(ARMV7_BENCH)/qemu-count.so bench/qemu-count.c
 	@# SoX's program cannot be installed beside the native one, so its package is unpacked here.
 	@[ -x $(ARMV7_BENCH)/sox/usr/bin/sox ] || (mkdir -p $(ARMV7_BENCH)/sox && cd $(ARMV7_BENCH)/sox && \
-	    apt-get download -qq sox:armhf 2>/dev/null && dpkg-deb -x sox_*_armhf.deb .)
+	    apt-get download -qq sox:armhf && dpkg-deb -x sox_*_armhf.deb .)
 
 soak:
 	@scripts/install-packages
