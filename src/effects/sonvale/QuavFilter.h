@@ -42,7 +42,9 @@ public:
 
     QuavFilter(const juce::String& projectName, int channelCount);
 
-    /// On failure the filter has no channels. A block whose base64 has the wrong length is only left out.
+    /// On failure the filter has no channels. A file fails when a coefficient, a section or the gain could
+    /// drive the sound out of range (zdsp/core/filter_bounds.h); a block whose base64 has the wrong length is
+    /// only left out.
     bool readFromXml(const juce::XmlElement& root, bool headerOnly);
     /// Whether the last read left a block out.
     bool hasDroppedBlocks() const { return droppedBlocks_; }

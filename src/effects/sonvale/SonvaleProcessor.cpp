@@ -4,6 +4,7 @@
 #include "effects/sonvale/SonvaleConvolvers.h"
 #include "framework/DecibelText.h"
 #include "support/GainRamp.h"
+#include "support/Log.h"
 #include "support/xml/GuardedXml.h"
 
 #include <algorithm>
@@ -25,6 +26,13 @@ enum HostParameter { kHostIsEnabled, kHostBypassMultiplicator, kHostFilterMultip
 QuavFilter::Ptr readFilter(const juce::XmlElement& root) {
     const QuavFilter::Ptr filter = new QuavFilter({}, 0);
     return filter->readFromXml(root, false) ? filter : nullptr;
+}
+
+/// `kind` is "filter" or "custom filter".
+void logRefusal(const char* kind, const juce::String& name) {
+    logMessage(kLogError,
+               "Sonvale cannot use the %s '%s': it is damaged, or its coefficients are out of range", kind,
+               name.toRawUTF8());
 }
 
 /// Null for a stream that has not been prepared.
@@ -119,7 +127,12 @@ QuavFilter::Ptr SonvaleProcessor::readListedFilter(const juce::String& path) con
     if (getAssets() == nullptr)
         return nullptr;
     const auto root = zelvo::parseXml(getAssets()->readText(path));
-    return root != nullptr ? readFilter(*root) : nullptr;
+    if (root == nullptr)
+        return nullptr; // Not every item need be a filter file.
+    QuavFilter::Ptr filter = readFilter(*root);
+    if (filter == nullptr)
+        logRefusal("filter", path);
+    return filter;
 }
 
 void SonvaleProcessor::saveFilters() {
@@ -183,8 +196,12 @@ int SonvaleProcessor::loadFilter(int index, const juce::CriticalSection& engineL
 bool SonvaleProcessor::loadCustomFilter(const juce::XmlElement& root,
                                         const juce::CriticalSection& engineLock) {
     QuavFilter::Ptr filter = readFilter(root);
-    if (filter == nullptr || filter->hasDroppedBlocks())
+    if (filter == nullptr || filter->hasDroppedBlocks()) {
+        const auto* quav = root.getChildByName("Quav");
+        logRefusal("custom filter",
+                   quav != nullptr ? quav->getStringAttribute("ProjectName") : juce::String());
         return false;
+    }
     Convolvers convolvers = buildAside(filter, filter->isMinimumPhasePreferred(), engineLock);
 
     const juce::ScopedLock lock(engineLock);

@@ -237,6 +237,35 @@ TEST(Sonvale, ACustomFilterLastsUntilItIsClearedOrTheListedOneIsLoadedAgain) {
     EXPECT_EQ(settledGain(host), 0.5f);
 }
 
+TEST(Sonvale, RefusesAFilterWhoseCoefficientsCouldDriveTheSoundOutOfRange) {
+    // A section is a1, a2, b0, b1 for (b0 + b1 z^-1) / (1 + a1 z^-1 + a2 z^-2).
+    const auto withSection = [](const std::string& section) {
+        return quavFile(quavChannel(quavBlock(fir({1}) + "<IIR><section>" + section + "</section></IIR>",
+                                              "Fs='48000' MinPhase='1' Topology='FIIR'")));
+    };
+    const std::pair<const char*, std::string> files[] = {
+        {"Sonvale/loud", withSection("[1e30 1e30 1e30 1e30]")},
+        {"Sonvale/pole", withSection("[-1.5 0 1 0]")},
+        {"Sonvale/tap", quavFile(quavChannel(quavBlock(fir({0.5f, 3e38f}))))},
+        {"Sonvale/gain", gainFile(1, "filterGain='3e38'")},
+    };
+    AssetFiles assets{{"Sonvale/a", kFiles.at("Sonvale/a")}};
+    for (const auto& [path, file] : files)
+        assets[path] = file;
+
+    const LogCapture log;
+    TestHost host = start("selectedFilterPath='Sonvale/a'", assets);
+    int count = 0;
+    EXPECT_EQ(Zelvo_Sonvale_getNumberOfFilters(host.handle(), &count), ZELVO_OK);
+    EXPECT_EQ(count, 1);
+    for (const auto& [path, file] : files) {
+        EXPECT_TRUE(log.contains(kLogError, "Sonvale cannot use the filter '" + std::string(path) + "'"));
+        EXPECT_EQ(loadCustom(host, file), ZELVO_ERROR_FAILED) << path;
+    }
+    EXPECT_TRUE(log.contains(kLogError, "Sonvale cannot use the custom filter"));
+    EXPECT_EQ(settledGain(host), 0.5f);
+}
+
 TEST(Sonvale, NoBlockHasToBuildTheFilterThatWasLoaded) {
     const std::function<void(TestHost&)> loads[]{
         [](TestHost& host) { host.loadPreset("Long"); },
