@@ -321,7 +321,9 @@ TEST(SonvaleExports, ListFiltersAndRefuseWhatCannotBeLoaded) {
         {Zelvo_Sonvale_loadCustomFilter(nullptr, 0, nullptr), 10},
         {loadCustom(host, "<Other><Quav/></Other>"), 1},
         {loadCustom(host, "<zelvo/>"), 1},
-        {loadCustom(host, quavFile(quavChannel(quavBlock(truncated)))), 1}};
+        {loadCustom(host, quavFile(quavChannel(quavBlock(truncated)))), 1},
+        {loadCustom(host, quavFile(quavChannel(""))), 1},
+        {loadCustom(host, quavFile(quavChannel(quavBlock(fir({1}))), "ChannelCount='0'")), 1}};
     for (const auto& result : results)
         EXPECT_EQ(result.first, result.second) << "row " << &result - results;
     EXPECT_TRUE(log.contains(kLogError, "): [2]:error: parameter"));
