@@ -37,8 +37,8 @@ struct scaled {
 
 using input_view = interleaved_view<const float>;
 using output_view = interleaved_view<float>;
-using blocked_input = blocked_view<const float>;
-using blocked_output = blocked_view<float>;
+using packed_input = packed_view<const float>;
+using packed_output = packed_view<float>;
 
 template <class View>
 void set(View view, ptrdiff_t k, std::complex<double> value) {
@@ -56,24 +56,39 @@ complex4 plus_i(complex4 a, complex4 b) {
     return {a.re - b.im, a.im + b.re};
 }
 
-/// The four-point transform of the values `spacing` apart from k on.
-template <class Source>
-[[gnu::always_inline]] inline std::array<complex4, 4> dft4(Source source, ptrdiff_t k, ptrdiff_t spacing) {
-    const complex4 x0 = source.load(k);
-    const complex4 x2 = source.load(k + 2 * spacing);
+/// The four-point transform of x0 to x3.
+[[gnu::always_inline]] inline std::array<complex4, 4> butterfly4(complex4 x0, complex4 x1, complex4 x2,
+                                                                 complex4 x3) {
     const complex4 even_sum = x0 + x2;
     const complex4 even_difference = x0 - x2;
-    const complex4 x1 = source.load(k + spacing);
-    const complex4 x3 = source.load(k + 3 * spacing);
     const complex4 odd_sum = x1 + x3;
     const complex4 odd_difference = x1 - x3;
     return {even_sum + odd_sum, minus_i(even_difference, odd_difference), even_sum - odd_sum,
             plus_i(even_difference, odd_difference)};
 }
 
+/// The four-point transform of the values `spacing` apart from k on.
+template <class Source>
+[[gnu::always_inline]] inline std::array<complex4, 4> dft4(Source source, ptrdiff_t k, ptrdiff_t spacing) {
+    const complex4 x0 = source.load(k);
+    const complex4 x2 = source.load(k + 2 * spacing);
+    const complex4 x1 = source.load(k + spacing);
+    const complex4 x3 = source.load(k + 3 * spacing);
+    return butterfly4(x0, x1, x2, x3);
+}
+
+/// A complex value in every lane.
+[[gnu::always_inline]] inline complex4 broadcast(const float* value) {
+#if defined(__ARM_NEON)
+    return {vld1q_dup_f32(value), vld1q_dup_f32(value + 1)};
+#else
+    return {Float4(value[0]), Float4(value[1])};
+#endif
+}
+
 /// Four neighbouring butterflies at a time, transposed so that lane u goes on to give the bins 4 k + u.
 template <class Source>
-void first_pass(blocked_output output, Source source, blocked_input twiddles, ptrdiff_t n) {
+void first_pass(packed_output output, Source source, packed_input twiddles, ptrdiff_t n) {
     const ptrdiff_t quarter = n / 4;
     for (ptrdiff_t k = 0; k < quarter; k += k_lanes) {
         auto [y0, y1, y2, y3] = dft4(source, k, quarter);
@@ -90,13 +105,16 @@ void first_pass(blocked_output output, Source source, blocked_input twiddles, pt
 }
 
 /// Splits each of `count` interleaved transforms into four. Neighbouring lanes share their twiddles.
-void middle_pass(blocked_output output, blocked_input input, input_view twiddles, ptrdiff_t n,
-                 ptrdiff_t count) {
+/// A `Count` other than 0 fixes the count, so that one vector a group needs no inner loop.
+template <ptrdiff_t Count>
+void middle_pass(packed_output output, packed_input input, const float* twiddles, ptrdiff_t n,
+                 ptrdiff_t variable_count) {
+    const ptrdiff_t count = Count != 0 ? Count : variable_count;
     const ptrdiff_t quarter = n / 4;
-    for (ptrdiff_t start = 0; start < quarter; start += count, twiddles.data += 6) {
-        const complex4 w1{twiddles.re(0), twiddles.im(0)};
-        const complex4 w2{twiddles.re(1), twiddles.im(1)};
-        const complex4 w3{twiddles.re(2), twiddles.im(2)};
+    for (ptrdiff_t start = 0; start < quarter; start += count, twiddles += 6) {
+        const complex4 w1 = broadcast(twiddles);
+        const complex4 w2 = broadcast(twiddles + 2);
+        const complex4 w3 = broadcast(twiddles + 4);
         for (ptrdiff_t k = 0; k < count; k += k_lanes) {
             const auto [y0, y1, y2, y3] = dft4(input, start + k, quarter);
             output.store(4 * start + k, y0);
@@ -108,7 +126,7 @@ void middle_pass(blocked_output output, blocked_input input, input_view twiddles
 }
 
 template <class Sink>
-void last_pass4(Sink sink, blocked_input input, ptrdiff_t n) {
+void last_pass4(Sink sink, packed_input input, ptrdiff_t n) {
     const ptrdiff_t quarter = n / 4;
     for (ptrdiff_t k = 0; k < quarter; k += k_lanes) {
         const auto [y0, y1, y2, y3] = dft4(input, k, quarter);
@@ -120,7 +138,7 @@ void last_pass4(Sink sink, blocked_input input, ptrdiff_t n) {
 }
 
 template <class Sink>
-void last_pass8(Sink sink, blocked_input input, ptrdiff_t n) {
+void last_pass8(Sink sink, packed_input input, ptrdiff_t n) {
     const Float4 sqrt_half(std::numbers::sqrt2_v<float> / 2);
     const ptrdiff_t eighth = n / 8;
     for (ptrdiff_t k = 0; k < eighth; k += k_lanes) {
@@ -151,7 +169,7 @@ void last_pass(Sink sink, const float* input, ptrdiff_t n) {
 /// Takes every bin from 1 to n / 2, with its mirror image, from the spectrum of n packed sample pairs to
 /// the spectrum of the 2 n samples, or back, times 2 `gain`.
 template <bool Inverse, class Sink, class Source>
-void cross_mirrored_bins(Sink sink, Source source, blocked_input twiddles, ptrdiff_t n, Float4 gain) {
+void cross_mirrored_bins(Sink sink, Source source, packed_input twiddles, ptrdiff_t n, Float4 gain) {
     for (ptrdiff_t k = 0; k < n / 2; k += k_lanes) {
         const complex4 low = source.load(k + 1);
         const complex4 high = reverse(source.load(n - k - k_lanes));
@@ -177,7 +195,7 @@ vector_fft::vector_fft(int n, float* tables)
     for (ptrdiff_t k = 0; k < n_ / 4; ++k) {
         const ptrdiff_t lane = k % k_lanes;
         for (ptrdiff_t leg = 1; leg < 4; ++leg)
-            set(blocked_output{first_twiddles_}, 3 * (k - lane) + (leg - 1) * k_lanes + lane,
+            set(packed_output{first_twiddles_}, 3 * (k - lane) + (leg - 1) * k_lanes + lane,
                 root_of_unity(k * leg, n_));
     }
     ptrdiff_t next = 0;
@@ -193,7 +211,10 @@ int vector_fft::leading_passes(Source source) {
     int current = 0;
     const float* twiddles = middle_twiddles_;
     for (ptrdiff_t length = n_ / 4, count = 4; length > k_last_radix; length /= 4, count *= 4) {
-        middle_pass({buffers_[1 - current]}, {buffers_[current]}, {twiddles}, n_, count);
+        if (count == k_lanes)
+            middle_pass<k_lanes>({buffers_[1 - current]}, {buffers_[current]}, twiddles, n_, count);
+        else
+            middle_pass<0>({buffers_[1 - current]}, {buffers_[current]}, twiddles, n_, count);
         twiddles += length / 4 * 6;
         current = 1 - current;
     }
@@ -215,7 +236,7 @@ std::uint64_t vector_real_fft::table_size(int n) {
 
 vector_real_fft::vector_real_fft(int n, float* tables) : twiddles_(tables), fft_(n / 2, tables + n / 2) {
     for (ptrdiff_t k = 1; k <= n / 4; ++k)
-        set(blocked_output{twiddles_}, k - 1, root_of_unity(k + n / 4, n));
+        set(packed_output{twiddles_}, k - 1, root_of_unity(k + n / 4, n));
 }
 
 template <class Spectrum>
