@@ -4,6 +4,7 @@
 #include "zdsp/fft/fft.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace zdsp {
 
@@ -24,17 +25,37 @@ void spectrum_accumulator::sum_queue() {
     const auto queue = queue_;
     const bool has_sum = has_sum_;
     const std::ptrdiff_t bins = padded_bins_;
-    const planar_view<float> sum{sum_, sum_ + bins};
     const auto view = [bins](const float* spectrum) {
         return planar_view<const float>{spectrum, spectrum + bins};
     };
-    for (std::ptrdiff_t k = 0; k < bins; k += zelvo::simd::kLanes) {
-        complex4 total = view(queue[0].a).load(k) * view(queue[0].b).load(k);
+    // One loop for each case, since a choice between two sums inside it would go through memory. The
+    // pointers move on, which spares an address computation for each load.
+    const auto sum_bins = [&](auto adds_to_sum) {
+        std::array<const float*, 2 * Count> parts{};
+        for (int i = 0; i < Count; ++i) {
+            parts[2 * i] = queue[i].a;
+            parts[2 * i + 1] = queue[i].b;
+        }
+        float* sum_parts = sum_;
+        for (std::ptrdiff_t k = 0; k < bins; k += zelvo::simd::kLanes) {
+            complex4 total = view(parts[0]).load(0) * view(parts[1]).load(0);
 #pragma GCC unroll 4
-        for (int i = 1; i < Count; ++i)
-            total = total + view(queue[i].a).load(k) * view(queue[i].b).load(k);
-        sum.store(k, has_sum ? sum.load(k) + total : total);
-    }
+            for (int i = 1; i < Count; ++i)
+                total = total + view(parts[2 * i]).load(0) * view(parts[2 * i + 1]).load(0);
+            const planar_view<float> sum{sum_parts, sum_parts + bins};
+            if constexpr (decltype(adds_to_sum)::value)
+                total = sum.load(0) + total;
+            sum.store(0, total);
+#pragma GCC unroll 8
+            for (auto& part : parts)
+                part += zelvo::simd::kLanes;
+            sum_parts += zelvo::simd::kLanes;
+        }
+    };
+    if (has_sum)
+        sum_bins(std::true_type{});
+    else
+        sum_bins(std::false_type{});
 }
 
 void spectrum_accumulator::flush() {
