@@ -327,4 +327,26 @@ TEST_F(ConfigurationThreaded, TheLoadedNameCanBeReadWhilePresetsAreAdded) {
     EXPECT_EQ(configuration->getLoadedPresetName(), "p" + juce::String(kNumPresets - 1));
 }
 
+TEST_F(ConfigurationThreaded, APresetCanBeLoadedWhileAnEditorChangesTheOthers) {
+    constexpr int kRounds = 100;
+    readThreeKnobs("<Preset name='a'/>");
+    auto host = std::async(std::launch::async, [&] {
+        int loaded = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            loaded += configuration->loadPreset("a") ? 1 : 0;
+            loaded -= configuration->getPresetNames().contains("a") ? 0 : 1;
+        }
+        return loaded;
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        const juce::String name = "p" + juce::String(round);
+        EXPECT_TRUE(configuration->addPreset(name));
+        EXPECT_TRUE(configuration->updatePreset(name));
+        EXPECT_TRUE(configuration->copyPreset(name, name));
+        EXPECT_TRUE(configuration->removePreset(name));
+    }
+    EXPECT_EQ(host.get(), kRounds);
+    EXPECT_EQ(configuration->getNumPresets(), 1);
+}
+
 } // namespace
