@@ -26,7 +26,7 @@ juce::MemoryBlock buildState(Configuration& instance) {
 std::optional<int> presetIndexIn(const juce::XmlElement& root) {
     if (!root.hasAttribute(kPresetAttribute))
         return ZELVO_KEEP_PRESET;
-    const juce::String text = root.getStringAttribute(kPresetAttribute);
+    const juce::String& text = root.getStringAttribute(kPresetAttribute);
     const char* begin = text.toRawUTF8();
     const char* end = begin + text.getNumBytesAsUTF8();
     int index = 0;
