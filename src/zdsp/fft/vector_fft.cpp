@@ -20,11 +20,13 @@ template <class View>
 struct exchanged {
     View view;
 
-    complex4 load(ptrdiff_t k) const {
+    ZDSP_COMPLEX4_INLINE complex4 load(ptrdiff_t k) const {
         const complex4 value = view.load(k);
         return {value.im, value.re};
     }
-    void store(ptrdiff_t k, complex4 value) const { view.store(k, {value.im, value.re}); }
+    ZDSP_COMPLEX4_INLINE void store(ptrdiff_t k, complex4 value) const {
+        view.store(k, {value.im, value.re});
+    }
 };
 
 template <class View>
@@ -32,7 +34,7 @@ struct scaled {
     View view;
     Float4 gain;
 
-    void store(ptrdiff_t k, complex4 value) const { view.store(k, value * gain); }
+    ZDSP_COMPLEX4_INLINE void store(ptrdiff_t k, complex4 value) const { view.store(k, value * gain); }
 };
 
 using input_view = interleaved_view<const float>;
@@ -47,18 +49,17 @@ void set(View view, ptrdiff_t k, std::complex<double> value) {
 }
 
 /// a - i b
-complex4 minus_i(complex4 a, complex4 b) {
+ZDSP_COMPLEX4_INLINE complex4 minus_i(complex4 a, complex4 b) {
     return {a.re + b.im, a.im - b.re};
 }
 
 /// a + i b
-complex4 plus_i(complex4 a, complex4 b) {
+ZDSP_COMPLEX4_INLINE complex4 plus_i(complex4 a, complex4 b) {
     return {a.re - b.im, a.im + b.re};
 }
 
 /// The four-point transform of x0 to x3.
-[[gnu::always_inline]] inline std::array<complex4, 4> butterfly4(complex4 x0, complex4 x1, complex4 x2,
-                                                                 complex4 x3) {
+ZDSP_COMPLEX4_INLINE std::array<complex4, 4> butterfly4(complex4 x0, complex4 x1, complex4 x2, complex4 x3) {
     const complex4 even_sum = x0 + x2;
     const complex4 even_difference = x0 - x2;
     const complex4 odd_sum = x1 + x3;
@@ -69,7 +70,7 @@ complex4 plus_i(complex4 a, complex4 b) {
 
 /// The four-point transform of the values `spacing` apart from k on.
 template <class Source>
-[[gnu::always_inline]] inline std::array<complex4, 4> dft4(Source source, ptrdiff_t k, ptrdiff_t spacing) {
+ZDSP_COMPLEX4_INLINE std::array<complex4, 4> dft4(Source source, ptrdiff_t k, ptrdiff_t spacing) {
     const complex4 x0 = source.load(k);
     const complex4 x2 = source.load(k + 2 * spacing);
     const complex4 x1 = source.load(k + spacing);
@@ -78,11 +79,46 @@ template <class Source>
 }
 
 /// A complex value in every lane.
-[[gnu::always_inline]] inline complex4 broadcast(const float* value) {
+ZDSP_COMPLEX4_INLINE complex4 broadcast(const float* value) {
 #if defined(__ARM_NEON)
     return {vld1q_dup_f32(value), vld1q_dup_f32(value + 1)};
 #else
     return {Float4(value[0]), Float4(value[1])};
+#endif
+}
+
+/// Stores lane j of y0 to y3 as the values k + 4 j to k + 4 j + 3.
+ZDSP_COMPLEX4_INLINE void store_transposed(packed_output output, ptrdiff_t k, complex4 y0, complex4 y1,
+                                           complex4 y2, complex4 y3) {
+#if defined(__arm__) && defined(__ARM_NEON)
+    // Zips of y0 with y2 and of y1 with y3 give pairs that four-way interleaving stores put side by side.
+    // The stores take their registers in a fixed pattern, which the compiler does not find by itself.
+    register float32x4_t r0 asm("q8") = y0.re;
+    register float32x4_t i0 asm("q9") = y0.im;
+    register float32x4_t r1 asm("q10") = y1.re;
+    register float32x4_t i1 asm("q11") = y1.im;
+    register float32x4_t r2 asm("q12") = y2.re;
+    register float32x4_t i2 asm("q13") = y2.im;
+    register float32x4_t r3 asm("q14") = y3.re;
+    register float32x4_t i3 asm("q15") = y3.im;
+    float* data = &output.re(k);
+    asm("vzip.32 q8, q12\n\t"
+        "vzip.32 q9, q13\n\t"
+        "vzip.32 q10, q14\n\t"
+        "vzip.32 q11, q15\n\t"
+        "vst4.32 {d16, d18, d20, d22}, [%[data]]!\n\t"
+        "vst4.32 {d17, d19, d21, d23}, [%[data]]!\n\t"
+        "vst4.32 {d24, d26, d28, d30}, [%[data]]!\n\t"
+        "vst4.32 {d25, d27, d29, d31}, [%[data]]"
+        : [data] "+r"(data), "=m"(*reinterpret_cast<float(*)[8 * k_lanes]>(data)), "+w"(r0), "+w"(i0),
+          "+w"(r1), "+w"(i1), "+w"(r2), "+w"(i2), "+w"(r3), "+w"(i3));
+#else
+    zelvo::simd::transpose(y0.re, y1.re, y2.re, y3.re);
+    zelvo::simd::transpose(y0.im, y1.im, y2.im, y3.im);
+    output.store(k, y0);
+    output.store(k + k_lanes, y1);
+    output.store(k + 2 * k_lanes, y2);
+    output.store(k + 3 * k_lanes, y3);
 #endif
 }
 
@@ -95,12 +131,7 @@ void first_pass(packed_output output, Source source, packed_input twiddles, ptrd
         y1 = y1 * twiddles.load(3 * k);
         y2 = y2 * twiddles.load(3 * k + k_lanes);
         y3 = y3 * twiddles.load(3 * k + 2 * k_lanes);
-        zelvo::simd::transpose(y0.re, y1.re, y2.re, y3.re);
-        zelvo::simd::transpose(y0.im, y1.im, y2.im, y3.im);
-        output.store(4 * k, y0);
-        output.store(4 * k + k_lanes, y1);
-        output.store(4 * k + 2 * k_lanes, y2);
-        output.store(4 * k + 3 * k_lanes, y3);
+        store_transposed(output, 4 * k, y0, y1, y2, y3);
     }
 }
 
@@ -262,7 +293,9 @@ void vector_real_fft::inverse_from(float* dst, Spectrum spectrum) {
     packed.im(0) = (spectrum.re(0) - spectrum.re(half)) * gain;
     cross_mirrored_bins<true>(packed, spectrum, {twiddles_}, half, gain);
 
-    const int current = fft_.leading_passes(exchanged<planar_view<float>>{packed});
+    // The planar spectrum read with its parts exchanged.
+    const int current =
+        fft_.leading_passes(planar_view<const float>{packed.imaginary_parts, packed.real_parts});
     last_pass(exchanged<output_view>{{dst}}, fft_.buffers_[current], half);
 }
 
