@@ -102,16 +102,16 @@ ZDSP_COMPLEX4_INLINE void store_transposed(packed_output output, ptrdiff_t k, co
     register float32x4_t r3 asm("q14") = y3.re;
     register float32x4_t i3 asm("q15") = y3.im;
     float* data = &output.re(k);
-    asm("vzip.32 q8, q12\n\t"
-        "vzip.32 q9, q13\n\t"
-        "vzip.32 q10, q14\n\t"
-        "vzip.32 q11, q15\n\t"
-        "vst4.32 {d16, d18, d20, d22}, [%[data]]!\n\t"
-        "vst4.32 {d17, d19, d21, d23}, [%[data]]!\n\t"
-        "vst4.32 {d24, d26, d28, d30}, [%[data]]!\n\t"
-        "vst4.32 {d25, d27, d29, d31}, [%[data]]"
-        : [data] "+r"(data), "=m"(*reinterpret_cast<float(*)[8 * k_lanes]>(data)), "+w"(r0), "+w"(i0),
-          "+w"(r1), "+w"(i1), "+w"(r2), "+w"(i2), "+w"(r3), "+w"(i3));
+    asm volatile("vzip.32 q8, q12\n\t"
+                 "vzip.32 q9, q13\n\t"
+                 "vzip.32 q10, q14\n\t"
+                 "vzip.32 q11, q15\n\t"
+                 "vst4.32 {d16, d18, d20, d22}, [%[data]]!\n\t"
+                 "vst4.32 {d17, d19, d21, d23}, [%[data]]!\n\t"
+                 "vst4.32 {d24, d26, d28, d30}, [%[data]]!\n\t"
+                 "vst4.32 {d25, d27, d29, d31}, [%[data]]"
+                 : [data] "+r"(data), "=m"(*reinterpret_cast<float(*)[8 * k_lanes]>(data)), "+w"(r0),
+                   "+w"(i0), "+w"(r1), "+w"(i1), "+w"(r2), "+w"(i2), "+w"(r3), "+w"(i3));
 #else
     zelvo::simd::transpose(y0.re, y1.re, y2.re, y3.re);
     zelvo::simd::transpose(y0.im, y1.im, y2.im, y3.im);
@@ -135,6 +135,93 @@ void first_pass(packed_output output, Source source, packed_input twiddles, ptrd
     }
 }
 
+/// The twiddles of legs 1 to 3 of a group, complex values that every lane shares.
+class leg_twiddles {
+public:
+    ZDSP_COMPLEX4_INLINE explicit leg_twiddles(const float* values)
+#if defined(__ARM_NEON)
+        : first_two_(vld1q_f32(values)), third_(vld1_f32(values + 4)){}
+#else
+        : legs_{broadcast(values), broadcast(values + 2), broadcast(values + 4)} {
+    }
+#endif
+
+          /// The same bits as the product of complex4 values.
+          template <int Leg>
+          ZDSP_COMPLEX4_INLINE complex4 turn(complex4 y) const {
+#if defined(__ARM_NEON)
+        // Multiplications by a lane spare the registers of broadcast copies.
+        const float32x2_t w = Leg == 1   ? vget_low_f32(first_two_)
+                              : Leg == 2 ? vget_high_f32(first_two_)
+                                         : third_;
+        return {vmlsq_lane_f32(vmulq_lane_f32(y.re, w, 0), y.im, w, 1),
+                vmlaq_lane_f32(vmulq_lane_f32(y.re, w, 1), y.im, w, 0)};
+#else
+        return y * legs_[Leg - 1];
+#endif
+    }
+
+private:
+#if defined(__ARM_NEON)
+    float32x4_t first_two_;
+    float32x2_t third_;
+#else
+    std::array<complex4, 3> legs_;
+#endif
+};
+
+/// Stores y0 to y3 at k, k + spacing, k + 2 spacing and k + 3 spacing.
+template <class Sink>
+ZDSP_COMPLEX4_INLINE void store_spaced(Sink sink, ptrdiff_t k, ptrdiff_t spacing, complex4 y0, complex4 y1,
+                                       complex4 y2, complex4 y3) {
+    sink.store(k, y0);
+    sink.store(k + spacing, y1);
+    sink.store(k + 2 * spacing, y2);
+    sink.store(k + 3 * spacing, y3);
+}
+
+#if defined(__arm__) && defined(__ARM_NEON)
+/// Four complex4 values from their parts, interleaved, `spacing` complex values apart from `data` on.
+ZDSP_COMPLEX4_INLINE void store_spaced_parts(float* data, ptrdiff_t spacing, float32x4_t re0, float32x4_t im0,
+                                             float32x4_t re1, float32x4_t im1, float32x4_t re2,
+                                             float32x4_t im2, float32x4_t re3, float32x4_t im3) {
+    // Two-way interleaving stores, each of a pair of registers that the compiler does not pair by itself.
+    register float32x4_t r0 asm("q8") = re0;
+    register float32x4_t i0 asm("q9") = im0;
+    register float32x4_t r1 asm("q10") = re1;
+    register float32x4_t i1 asm("q11") = im1;
+    register float32x4_t r2 asm("q12") = re2;
+    register float32x4_t i2 asm("q13") = im2;
+    register float32x4_t r3 asm("q14") = re3;
+    register float32x4_t i3 asm("q15") = im3;
+    asm volatile("vst2.32 {d16-d19}, [%[data]], %[step]\n\t"
+                 "vst2.32 {d20-d23}, [%[data]], %[step]\n\t"
+                 "vst2.32 {d24-d27}, [%[data]], %[step]\n\t"
+                 "vst2.32 {d28-d31}, [%[data]]"
+                 : [data] "+r"(data)
+                 : [step] "r"(2 * spacing * static_cast<ptrdiff_t>(sizeof(float))), "w"(r0), "w"(i0), "w"(r1),
+                   "w"(i1), "w"(r2), "w"(i2), "w"(r3), "w"(i3)
+                 : "memory");
+}
+
+ZDSP_COMPLEX4_INLINE void store_spaced(interleaved_view<float> sink, ptrdiff_t k, ptrdiff_t spacing,
+                                       complex4 y0, complex4 y1, complex4 y2, complex4 y3) {
+    store_spaced_parts(&sink.re(k), spacing, y0.re, y0.im, y1.re, y1.im, y2.re, y2.im, y3.re, y3.im);
+}
+
+ZDSP_COMPLEX4_INLINE void store_spaced(exchanged<interleaved_view<float>> sink, ptrdiff_t k,
+                                       ptrdiff_t spacing, complex4 y0, complex4 y1, complex4 y2,
+                                       complex4 y3) {
+    store_spaced_parts(&sink.view.re(k), spacing, y0.im, y0.re, y1.im, y1.re, y2.im, y2.re, y3.im, y3.re);
+}
+#endif
+
+template <class View>
+ZDSP_COMPLEX4_INLINE void store_spaced(scaled<View> sink, ptrdiff_t k, ptrdiff_t spacing, complex4 y0,
+                                       complex4 y1, complex4 y2, complex4 y3) {
+    store_spaced(sink.view, k, spacing, y0 * sink.gain, y1 * sink.gain, y2 * sink.gain, y3 * sink.gain);
+}
+
 /// Splits each of `count` interleaved transforms into four. Neighbouring lanes share their twiddles.
 /// A `Count` other than 0 fixes the count, so that one vector a group needs no inner loop.
 template <ptrdiff_t Count>
@@ -143,15 +230,10 @@ void middle_pass(packed_output output, packed_input input, const float* twiddles
     const ptrdiff_t count = Count != 0 ? Count : variable_count;
     const ptrdiff_t quarter = n / 4;
     for (ptrdiff_t start = 0; start < quarter; start += count, twiddles += 6) {
-        const complex4 w1 = broadcast(twiddles);
-        const complex4 w2 = broadcast(twiddles + 2);
-        const complex4 w3 = broadcast(twiddles + 4);
+        const leg_twiddles w(twiddles);
         for (ptrdiff_t k = 0; k < count; k += k_lanes) {
             const auto [y0, y1, y2, y3] = dft4(input, start + k, quarter);
-            output.store(4 * start + k, y0);
-            output.store(4 * start + k + 2 * count, y2 * w2);
-            output.store(4 * start + k + count, y1 * w1);
-            output.store(4 * start + k + 3 * count, y3 * w3);
+            store_spaced(output, 4 * start + k, count, y0, w.turn<1>(y1), w.turn<2>(y2), w.turn<3>(y3));
         }
     }
 }
@@ -161,10 +243,7 @@ void last_pass4(Sink sink, packed_input input, ptrdiff_t n) {
     const ptrdiff_t quarter = n / 4;
     for (ptrdiff_t k = 0; k < quarter; k += k_lanes) {
         const auto [y0, y1, y2, y3] = dft4(input, k, quarter);
-        sink.store(k, y0);
-        sink.store(k + quarter, y1);
-        sink.store(k + 2 * quarter, y2);
-        sink.store(k + 3 * quarter, y3);
+        store_spaced(sink, k, quarter, y0, y1, y2, y3);
     }
 }
 
