@@ -37,6 +37,33 @@ float lane(Float4 value) {
     return value.data[Index];
 }
 
+/// Eight floats, for work that treats every lane alike. On NEON they move in one instruction each way, the
+/// even lanes in one vector and the odd in the other; `storePair` puts them back in order.
+struct Float4Pair {
+#if defined(__ARM_NEON)
+    float32x4x2_t lanes;
+#else
+    Float4 lanes[2];
+#endif
+};
+
+inline Float4Pair loadPair(const float* source) {
+#if defined(__ARM_NEON)
+    return {vld2q_f32(source)};
+#else
+    return {{load(source), load(source + kLanes)}};
+#endif
+}
+
+inline void storePair(float* destination, Float4Pair value) {
+#if defined(__ARM_NEON)
+    vst2q_f32(destination, value.lanes);
+#else
+    store(destination, value.lanes[0]);
+    store(destination + kLanes, value.lanes[1]);
+#endif
+}
+
 /// Picks four of eight lanes: 0 to 3 are those of `a`, 4 to 7 those of `b`.
 template <int I0, int I1, int I2, int I3>
 Float4 shuffle(Float4 a, Float4 b) {
