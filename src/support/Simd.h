@@ -98,6 +98,24 @@ inline void transpose(Float4& row0, Float4& row1, Float4& row2, Float4& row3) {
     row3 = shuffle<2, 3, 6, 7>(high01, high23);
 }
 
+#if defined(__ARM_NEON)
+/// All ones in the lanes where a > b. GCC splits the intrinsic into four scalar compares, hence the assembly.
+inline uint32x4_t greaterMask(Float4 a, Float4 b) {
+    uint32x4_t mask;
+    asm("vcgt.f32 %q0, %q1, %q2" : "=w"(mask) : "w"(a.data), "w"(b.data));
+    return mask;
+}
+#endif
+
+/// std::max lane by lane: `b` where `a < b`, else `a`, so that NaN and signed zeros give the same lane.
+inline Float4 maxOf(Float4 a, Float4 b) {
+#if defined(__ARM_NEON)
+    return vbslq_f32(greaterMask(b, a), b, a);
+#else
+    return _mm_max_ps(b, a);
+#endif
+}
+
 /// The sum of the lanes, in the same order on every processor.
 inline float sum(Float4 value) {
     const Float4 pairs = value + shuffle<2, 3, 0, 1>(value, value);
