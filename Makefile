@@ -12,7 +12,8 @@ SOURCES = $(shell git ls-files '*.h' '*.c' '*.cpp')
 build = cmake --preset $1 --log-level=WARNING >/dev/null && cmake --build build/$1 -j $(JOBS) $(if $2,--target $2)
 test = $(call build,$1) && ctest --preset $1 -j $(JOBS) --progress
 
-.PHONY: build demo test armv7 compare asan tsan fuzz fuzz-replay bench soak docs format lint tidy check clean
+.PHONY: build demo test armv7 compare asan tsan fuzz fuzz-replay bench bench-armv7 bench-armv7-profile soak docs format
+.PHONY: lint tidy check clean
 .NOTPARALLEL:
 
 build:
@@ -56,6 +57,27 @@ bench:
 	$(call build,release,benchmarks)
 	@bench/report build/release $(PAGE)
 
+# Instructions instead of times: the same work cross-built, counted under qemu-arm. CASE is a name that
+# `qemu-arm build/armv7-bench/bin/bench_count --list` prints.
+ARMV7_BENCH = build/armv7-bench
+CASE = Speaker
+TOP = 25
+
+bench-armv7: armv7-bench-tools
+	@JOBS=$(JOBS) bench/report --armv7 $(ARMV7_BENCH) $(PAGE)
+
+bench-armv7-profile: armv7-bench-tools
+	@JOBS=$(JOBS) bench/report --armv7 $(ARMV7_BENCH) --profile "$(CASE)" $(TOP)
+
+.PHONY: armv7-bench-tools
+armv7-bench-tools:
+	@scripts/install-packages armv7
+	$(call build,armv7-bench,bench_count)
+	cc -shared -fPIC -O2 -Wall -Wextra -Werror -o $(ARMV7_BENCH)/qemu-count.so bench/qemu-count.c
+	@# SoX's program cannot be installed beside the native one, so its package is unpacked here.
+	@[ -x $(ARMV7_BENCH)/sox/usr/bin/sox ] || (mkdir -p $(ARMV7_BENCH)/sox && cd $(ARMV7_BENCH)/sox && \
+	    apt-get download -qq sox:armhf && dpkg-deb -x sox_*_armhf.deb .)
+
 soak:
 	@scripts/install-packages
 	$(call build,release,soak)
@@ -84,4 +106,4 @@ tidy:
 check: lint tidy demo test asan tsan fuzz-replay armv7 compare
 
 clean:
-	rm -rf build/release build/armv7 build/asan build/tsan build/fuzz
+	rm -rf build/release build/armv7 build/armv7-bench build/asan build/tsan build/fuzz

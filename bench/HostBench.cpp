@@ -4,6 +4,7 @@
 #include "api/ZelvoObj.h"
 #include "bench/Heap.h"
 #include "bench/Player.h"
+#include "bench/Work.h"
 #include "config/Configuration.h"
 #include "engine/PluginRegistry.h"
 
@@ -70,18 +71,14 @@ namespace {
 /// Only the first start of a process validates the key, so run each of these in a process of its own.
 void start(benchmark::State& state, const std::string& configuration) {
     constexpr double kMebibyte = 1 << 20;
-    constexpr int kFormat = ZELVO_FORMAT_FLOAT;
     Signal audio = noise(size_t{2} * kBlock);
     for ([[maybe_unused]] auto iteration : state) {
-        ZelvoObj* zelvo = nullptr;
         const size_t heapAtFirst = heapInUse();
+        size_t heapWithDocument = 0;
         const double startMs = nowMs(CLOCK_MONOTONIC);
-        Zelvo_initialize(phoneDocument());
-        const size_t heapWithDocument = heapInUse();
-        Zelvo_create(&zelvo, Zelvo_getConfigIndexFromName(configuration.c_str()));
-        Zelvo_prepareToPlay(zelvo, kSampleRate, 2, kBlock, kFormat, kFormat, ZELVO_KEEP_PRESET);
-        if (Zelvo_processBlock(zelvo, audio.data(), audio.data(), kBlock) != ZELVO_OK)
-            return state.SkipWithError("Zelvo_processBlock failed");
+        ZelvoObj* zelvo = startToFirstBlock(configuration, audio, [&] { heapWithDocument = heapInUse(); });
+        if (zelvo == nullptr)
+            return state.SkipWithError("the start failed");
 
         state.counters["start_ms"] = nowMs(CLOCK_MONOTONIC) - startMs;
         state.counters["document_mib"] = static_cast<double>(heapWithDocument - heapAtFirst) / kMebibyte;

@@ -4,6 +4,7 @@
 #include "api/ZelvoObj.h"
 #include "effects/mimo/MimoPreset.h"
 #include "framework/assets/AssetArchive.h"
+#include "fuzz/support/Container.h"
 #include "fuzz/support/Host.h"
 #include "fuzz/support/Modules.h"
 #include "fuzz/support/Require.h"
@@ -31,19 +32,27 @@ struct Tuning {
         assets.insert(assets.end(), other.assets.begin(), other.assets.end());
     }
 
-    Bundle toDocument() const {
-        Bundle document{R"(<Zelvo><ExportVersion major="3" minor="0" patch="9"/>)", assets};
-        document.head += R"(<Configuration name="Seed" fs="48000,88200" numInputChannels="1,)" +
-                         inputChannels + R"(" numOutputChannels=")" + outputChannels + R"(" monoTarget="0">)";
-        document.head += "<Processors>" + processors + "</Processors>";
-        document.head +=
+    Bundle toConfiguration() const {
+        Bundle configuration{R"(<Configuration name="Seed" fs="48000,88200" numInputChannels="1,)" +
+                                 inputChannels + R"(" numOutputChannels=")" + outputChannels +
+                                 R"(" monoTarget="0">)",
+                             assets};
+        configuration.head += "<Processors>" + processors + "</Processors>";
+        configuration.head +=
             R"(<Presets><Preset name="A">)" + preset + R"(</Preset><Preset name="B"/></Presets>)";
         if (mappings.mappings_size() > 0) {
-            document.head +=
+            configuration.head +=
                 R"(<Parameters><Parameter id="4" name="Loudness" defaultValue="0"/></Parameters>)";
-            document.items.push_back({std::string(kMappingsItem), mappings.SerializeAsString()});
+            configuration.items.push_back({std::string(kMappingsItem), mappings.SerializeAsString()});
         }
-        document.head += "</Configuration></Zelvo>";
+        configuration.head += "</Configuration>";
+        return configuration;
+    }
+
+    Bundle toDocument() const {
+        Bundle document = toConfiguration();
+        document.head =
+            R"(<Zelvo><ExportVersion major="3" minor="0" patch="9"/>)" + document.head + "</Zelvo>";
         return document;
     }
 
@@ -220,6 +229,8 @@ void writeFilterSeeds(const std::string& name, const std::string& file) {
     for (const auto& [fuzzer, tag] : kFormats)
         if (root->getChildByName(tag) != nullptr)
             writeSeed(fuzzer, name, file);
+    if (root->getChildByName("Quav") != nullptr)
+        writeSeed("custom_filter", name, file);
 
     if (root->getChildByName("MIMO") != nullptr) {
         MimoPreset preset;
@@ -227,6 +238,25 @@ void writeFilterSeeds(const std::string& name, const std::string& file) {
         if (preset.filter && preset.filter->hasSmoothingLag())
             writeSeed("mimo", name + "-message", asMessage(preset));
     }
+}
+
+/// The deciphered document, and for two examples also its gzip stream and its enciphered form.
+void writeContainerSeeds(const std::string& type, const Bundle& document) {
+    writeSeed("container", type, documentXml(document, false));
+    if (type == "Sonvale" || type == "safelimiter_dsp") {
+        const std::string gzipped = gzip(documentXml(document, true));
+        writeSeed("container", type + "-gzip", gzipped);
+        writeSeed("container", type + "-enciphered", encipher(gzipped));
+    }
+}
+
+/// The binary filters of the module processors, each from its own folder.
+void writeModuleFilterSeed(const std::string& type, const std::string& name, const std::string& content) {
+    constexpr std::pair<const char*, const char*> kFuzzers[] = {
+        {"sonvale_dsp", "sonvale_set"}, {"sfx_dsp", "mimo_preset"}, {"Wyndolar2", "mimo_preset"}};
+    for (const auto& [owner, fuzzer] : kFuzzers)
+        if (type == owner && name.starts_with(type + "/"))
+            writeSeed(fuzzer, type + "-" + fs::path(name).filename().string(), content);
 }
 
 /// Returns the tuning of the document seed.
@@ -239,10 +269,16 @@ Tuning writeSeedsOf(const std::string& type, const fs::path& generatedAssets) {
     tuning.preset = spelledOutPreset(instance);
     tuning.mappings = mappingsFor(*instance.getProcessor(0));
 
-    writeSeed("document", type, tuning.toDocument().toBytes());
+    const Bundle document = tuning.toDocument();
+    writeSeed("document", type, document.toBytes());
+    writeSeed("external", type, tuning.toConfiguration().toBytes());
+    writeContainerSeeds(type, document);
     writeSeed("state", type, host.state());
-    for (size_t index = 0; index < tuning.assets.size(); ++index)
-        writeFilterSeeds(type + "-" + std::to_string(index), tuning.assets[index].content);
+    for (size_t index = 0; index < tuning.assets.size(); ++index) {
+        const auto& [name, content] = tuning.assets[index];
+        writeFilterSeeds(type + "-" + std::to_string(index), content);
+        writeModuleFilterSeed(type, name, content);
+    }
     if (auto* processor = dynamic_cast<zdsp::Processor*>(instance.getProcessor(0)))
         writeModuleSeeds(type, *processor);
     return tuning;

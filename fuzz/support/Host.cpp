@@ -3,6 +3,7 @@
 #include "api/ZelvoObj.h"
 #include "config/ConfigurationManager.h"
 #include "config/document/KeyMaterial.h"
+#include "fuzz/support/Finite.h"
 #include "fuzz/support/Require.h"
 #include "fuzz/support/TestSignal.h"
 #include "support/Base64.h"
@@ -22,6 +23,8 @@ constexpr int kBlockFrames = 1024;
 // An input may ask for any amount of honest work. These keep a run short.
 constexpr int kMaxPresets = 3;
 constexpr int kMaxProcessors = 32;
+/// Played after the start, so that a filter that grows without bound shows it.
+constexpr int kFilterBlocks = 4;
 
 /// Messages are still formatted, which may go wrong too.
 [[maybe_unused]] const LogSink quietSink = logSink = [](void*, int, const char*) { return 0; };
@@ -39,36 +42,23 @@ juce::String packAssets(const Bundle& document) {
     return archive.getMemoryBlock().toBase64Encoding();
 }
 
-void packItems(const Bundle& document, juce::XmlElement& configuration) {
-    // The readers take the first element of a name, so these yield to the configuration's own.
-    configuration.createNewChildElement("Assets")->addTextElement(packAssets(document));
-    for (const auto& [name, content] : document.items)
-        if (name == kMappingsItem)
-            configuration.createNewChildElement("MetaParameterSettings")
-                ->setAttribute("mappings",
-                               base64Encode(reinterpret_cast<const unsigned char*>(content.data()),
-                                            static_cast<unsigned>(content.size())));
-}
-
-/// The value depends on the build's keys, so an input cannot carry it.
-void stamp(juce::XmlElement& root) {
-    const juce::String text =
-        kIntegrityTag + root.getStringAttribute("checksum") + root.getStringAttribute("exportTime");
-    if (!root.hasAttribute("validationHash"))
-        root.setAttribute("validationHash", juce::MD5(text.toUTF8()).toHexString());
+/// The chain's length is checked, and the items packed, as for a document in memory.
+std::unique_ptr<juce::XmlElement> parseDocument(const Bundle& document, bool stamped) {
+    auto root = parseXml(document.head.data(), document.head.size());
+    if (root == nullptr)
+        return nullptr;
+    if (stamped)
+        stamp(*root);
+    for (auto* configuration : root->getChildWithTagNameIterator(Configuration::kTag))
+        if (!packItems(document, *configuration))
+            return nullptr;
+    return root;
 }
 
 bool load(const Bundle& document) {
-    auto root = parseXml(document.head.data(), document.head.size());
+    auto root = parseDocument(document, true);
     if (root == nullptr)
         return false;
-    stamp(*root);
-    for (auto* configuration : root->getChildWithTagNameIterator(Configuration::kTag)) {
-        const auto* processors = configuration->getChildByName("Processors");
-        if (processors != nullptr && processors->getNumChildElements() > kMaxProcessors)
-            return false;
-        packItems(document, *configuration);
-    }
     try {
         ConfigurationManager::getInstance().loadDocument(std::move(root));
         return true;
@@ -91,11 +81,28 @@ std::vector<Bundle> examplesWith(std::string_view tag) {
     return examples;
 }
 
+/// The examples of these effects, each with the folder of its own files.
+std::vector<std::pair<Bundle, std::string>> examplesOf(std::initializer_list<std::string_view> types) {
+    std::vector<std::pair<Bundle, std::string>> examples;
+    for (const std::string_view type : types)
+        examples.emplace_back(readSeedDocument(std::string(type)), std::string(type) + "/");
+    return examples;
+}
+
 } // namespace
 
 Host::Host(const Bundle& document) {
-    if (!load(document))
-        return;
+    if (load(document))
+        create();
+}
+
+Host Host::ofLoadedDocument() {
+    Host host;
+    host.create();
+    return host;
+}
+
+void Host::create() {
     ZelvoObj* created = nullptr;
     const ZelvoErrorCode result = Zelvo_create(&created, Zelvo_getNumberOfConfigurations() - 1);
     require((result == ZELVO_OK) == (created != nullptr), "a handle is given exactly on success");
@@ -141,7 +148,9 @@ void Host::prepare(int sampleRate, int numInputs) {
     play();
 }
 
-void Host::play() {
+void Host::play(int blocks) {
+    if (handle() == nullptr)
+        return;
     // There are always buffers for the most channels that a stream may have.
     static std::array<std::array<float, kBlockFrames>, ZELVO_MAX_CHANNELS> source, result;
     static std::array<float*, ZELVO_MAX_CHANNELS> input, output;
@@ -150,11 +159,17 @@ void Host::play() {
         input[channel] = source[channel].data();
         output[channel] = result[channel].data();
     }
-    Zelvo_processBlock(handle(), input.data(), output.data(), kBlockFrames);
+    const int numOutputs =
+        std::clamp(validateHandle(handle())->getNumOutputChannels(), 0, static_cast<int>(ZELVO_MAX_CHANNELS));
+    for (int block = 0; block < blocks; ++block) {
+        if (Zelvo_processBlock(handle(), input.data(), output.data(), kBlockFrames) == ZELVO_OK)
+            for (int channel = 0; channel < numOutputs; ++channel)
+                requireFinite(result[static_cast<size_t>(channel)]);
 
-    int latency = 0;
-    Zelvo_getLatency(handle(), &latency);
-    require(latency >= 0, "the latency is not negative");
+        int latency = 0;
+        Zelvo_getLatency(handle(), &latency);
+        require(latency >= 0, "the latency is not negative");
+    }
 }
 
 void Host::changePresets() {
@@ -196,6 +211,38 @@ void Host::changeSingleEffects() {
         play();
 }
 
+std::string documentXml(const Bundle& document, bool stamped) {
+    const auto root = parseDocument(document, stamped);
+    return root == nullptr ? std::string() : xmlText(*root);
+}
+
+std::string xmlText(const juce::XmlElement& root) {
+    return root.toString().toStdString();
+}
+
+bool packItems(const Bundle& document, juce::XmlElement& configuration) {
+    const auto* processors = configuration.getChildByName("Processors");
+    if (processors != nullptr && processors->getNumChildElements() > kMaxProcessors)
+        return false;
+    // The readers take the first element of a name, so these yield to the configuration's own.
+    configuration.createNewChildElement("Assets")->addTextElement(packAssets(document));
+    for (const auto& [name, content] : document.items)
+        if (name == kMappingsItem)
+            configuration.createNewChildElement("MetaParameterSettings")
+                ->setAttribute("mappings",
+                               base64Encode(reinterpret_cast<const unsigned char*>(content.data()),
+                                            static_cast<unsigned>(content.size())));
+    return true;
+}
+
+/// The value depends on the build's keys, so an input cannot carry it.
+void stamp(juce::XmlElement& root) {
+    const juce::String text =
+        kIntegrityTag + root.getStringAttribute("checksum") + root.getStringAttribute("exportTime");
+    if (!root.hasAttribute("validationHash"))
+        root.setAttribute("validationHash", juce::MD5(text.toUTF8()).toHexString());
+}
+
 std::set<std::string> exampleNames() {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(ZELVO_EXAMPLES_DIR))
@@ -216,7 +263,20 @@ void playFilterFile(std::string_view tag, std::string_view file) {
     for (auto& item : document.items)
         if (hasElement(item.content, tag))
             item.content = file;
-    Host(document).start();
+    Host host(document);
+    host.start();
+    host.play(kFilterBlocks);
+}
+
+void playModuleFilter(std::initializer_list<std::string_view> types, std::string_view file) {
+    static const auto examples = examplesOf(types); // a program has one format
+    auto [document, folder] = examples[file.size() % examples.size()];
+    for (auto& item : document.items)
+        if (item.name.starts_with(folder))
+            item.content = file;
+    Host host(document);
+    host.start();
+    host.play(kFilterBlocks);
 }
 
 } // namespace zelvo::fuzz

@@ -51,6 +51,12 @@ ZelvoErrorCode Zelvo_Sonvale_enumFilters(ZelvoObj* handle, int filterIndex, char
 ZelvoErrorCode Zelvo_Sonvale_loadFilter(ZelvoObj* handle, int filterIndex) {
     return withUnlockedEffect<SonvaleProcessor>(
         __func__, handle, [&](SonvaleProcessor& sonvale, const auto& engineLock) {
+            {
+                // A host that repeats its choice does not restart the filter.
+                const juce::ScopedLock lock(engineLock);
+                if (sonvale.isFilterInForce(filterIndex))
+                    return ZELVO_OK;
+            }
             if (sonvale.loadFilter(filterIndex, engineLock) == 0)
                 return ZELVO_OK;
             // A host may hand back whatever Zelvo_Sonvale_getLoadedFilter gave it, even -1.

@@ -5,6 +5,9 @@
 #include "framework/XmlBlob.h"
 #include "support/Log.h"
 
+#include <charconv>
+#include <optional>
+
 using namespace zelvo;
 
 namespace {
@@ -16,6 +19,21 @@ juce::MemoryBlock buildState(Configuration& instance) {
     root.setAttribute(kPresetAttribute, presetIndexOf(instance, instance.getLoadedPresetName()));
     instance.getProcessorChain().writeProcessorsToXml(&root);
     return makeXmlBlob(root);
+}
+
+/// The preset index that a state names, in the decimal digits that its writer gives; keeping the loaded
+/// preset when it names none. Nothing for any other text, which the state's writer never makes.
+std::optional<int> presetIndexIn(const juce::XmlElement& root) {
+    if (!root.hasAttribute(kPresetAttribute))
+        return ZELVO_KEEP_PRESET;
+    const juce::String& text = root.getStringAttribute(kPresetAttribute);
+    const char* begin = text.toRawUTF8();
+    const char* end = begin + text.getNumBytesAsUTF8();
+    int index = 0;
+    const auto parsed = std::from_chars(begin, end, index);
+    if (parsed.ec != std::errc() || parsed.ptr != end)
+        return std::nullopt;
+    return index;
 }
 
 } // namespace
@@ -46,12 +64,12 @@ ZelvoErrorCode Zelvo_setStateInformation(ZelvoObj* handle, const void* data, int
     return withInstanceReporting(handle, report, [&](Configuration& instance) {
         if (data == nullptr)
             return ZELVO_ERROR_PARAMETER;
-        const auto root = parseXmlBlob(data, size);
-        if (root == nullptr)
+        const auto root = parseXmlBlob(data, size, BlobLength::exact);
+        const std::optional<int> index = root ? presetIndexIn(*root) : std::nullopt;
+        if (!index)
             return ZELVO_ERROR_FAILED;
-        const int index = root->getIntAttribute(kPresetAttribute, ZELVO_KEEP_PRESET);
         const juce::String name =
-            index == ZELVO_KEEP_PRESET ? instance.getLoadedPresetName() : presetNameAt(instance, index);
+            *index == ZELVO_KEEP_PRESET ? instance.getLoadedPresetName() : presetNameAt(instance, *index);
         return instance.loadPreset(name) ? ZELVO_OK : ZELVO_ERROR_FAILED;
     });
 }

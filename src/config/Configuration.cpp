@@ -25,7 +25,18 @@ juce::String Configuration::getIdentityText() const {
     return text;
 }
 
+bool Configuration::hasPreset(const juce::String& name) const {
+    const std::lock_guard lock(presetMutex_);
+    return presets_.contains(name);
+}
+
+int Configuration::getNumPresets() const {
+    const std::lock_guard lock(presetMutex_);
+    return static_cast<int>(presets_.size());
+}
+
 juce::StringArray Configuration::getPresetNames() const {
+    const std::lock_guard lock(presetMutex_);
     juce::StringArray names;
     for (const auto& [name, preset] : presets_)
         names.add(name);
@@ -38,8 +49,8 @@ juce::String Configuration::getLoadedPresetName() const {
 }
 
 bool Configuration::loadPreset(const juce::String& name) {
-    const juce::XmlElement& preset = presets_.at(name);
     const std::lock_guard lock(presetMutex_);
+    const juce::XmlElement& preset = presets_.at(name);
     if (!chain_.applyPresetXml(&preset))
         return false;
     loadedPresetName_ = name;
@@ -88,18 +99,24 @@ void Configuration::changeListEntry(const juce::SortedSet<int>& list, int value,
 
 bool Configuration::addPreset(const juce::String& name) {
     requireWritable();
-    if (hasPreset(name))
-        return false;
-    presets_.emplace(name, capturePreset(name));
-    loadedPresetName_ = name;
+    {
+        const std::lock_guard lock(presetMutex_);
+        if (presets_.contains(name))
+            return false;
+        presets_.emplace(name, capturePreset(name));
+        loadedPresetName_ = name;
+    }
     changed();
     return true;
 }
 
 bool Configuration::removePreset(const juce::String& name) {
     requireWritable();
-    if (presets_.erase(name) == 0)
-        return false;
+    {
+        const std::lock_guard lock(presetMutex_);
+        if (presets_.erase(name) == 0)
+            return false;
+    }
     changed();
     return true;
 }
@@ -108,9 +125,11 @@ bool Configuration::updatePreset(const juce::String& name) {
     if (isExternal())
         return false;
     requireWritable();
-    if (!hasPreset(name))
+    const std::lock_guard lock(presetMutex_);
+    const auto preset = presets_.find(name);
+    if (preset == presets_.end())
         return false;
-    presets_.at(name) = capturePreset(name);
+    preset->second = capturePreset(name);
     return true;
 }
 
@@ -120,11 +139,15 @@ bool Configuration::updateLoadedPreset() {
 
 bool Configuration::copyPreset(const juce::String& from, const juce::String& to) {
     requireWritable();
-    if (!hasPreset(from) || !hasPreset(to))
-        return false;
-    juce::XmlElement& target = presets_.at(to);
-    target = presets_.at(from);
-    target.setAttribute("name", to);
+    {
+        const std::lock_guard lock(presetMutex_);
+        const auto source = presets_.find(from);
+        const auto target = presets_.find(to);
+        if (source == presets_.end() || target == presets_.end())
+            return false;
+        target->second = source->second;
+        target->second.setAttribute("name", to);
+    }
     changed();
     return true;
 }

@@ -61,10 +61,10 @@ public:
 
     // Presets
 
-    bool hasPreset(const juce::String& name) const { return presets_.contains(name); }
+    bool hasPreset(const juce::String& name) const;
     /// In code-point order, which is the order of the host's preset indexes.
     juce::StringArray getPresetNames() const;
-    int getNumPresets() const { return static_cast<int>(presets_.size()); }
+    int getNumPresets() const;
     juce::String getLoadedPresetName() const;
 
     /// Throws std::out_of_range for an unknown name, and returns false when a processor fails to take its
@@ -135,6 +135,7 @@ private:
 
     std::map<juce::String, juce::XmlElement> presets_;
     juce::String loadedPresetName_;
-    /// Keeps preset loads apart and guards the loaded name. Taken before the engine lock; no block takes it.
+    /// Keeps preset loads apart and guards the presets and the loaded name, so that an editor may change
+    /// them while a host loads one. Taken before the engine lock; no block takes it.
     mutable std::mutex presetMutex_;
 };

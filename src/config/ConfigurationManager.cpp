@@ -5,6 +5,7 @@
 #include "config/document/ExportVersion.h"
 #include "config/document/KeyMaterial.h"
 #include "support/Log.h"
+#include "support/RegularFile.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -53,12 +54,14 @@ bool ConfigurationManager::loadConfigurationFile(const char* path) {
     }
 
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(path));
-    if (!file.existsAsFile()) {
+    const auto content = zelvo::readRegularFile(file.getFullPathName().toStdString());
+    if (!content) {
         logMessage(kLogError, "ConfigurationManager: '%s' does no exists as a file!", path);
         return false;
     }
     folder_ = file.getParentDirectory();
-    return loadFromStream(file.createInputStream().get());
+    juce::MemoryInputStream stream(content->data(), content->size(), false);
+    return loadFromStream(&stream);
 }
 
 bool ConfigurationManager::loadFromStream(juce::InputStream* stream) {

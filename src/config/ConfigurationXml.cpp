@@ -5,6 +5,7 @@
 #include "framework/ZelvoPluginProcessor.h"
 #include "support/Base64.h"
 #include "support/Log.h"
+#include "support/RegularFile.h"
 
 #include <stdexcept>
 
@@ -29,14 +30,18 @@ const char* volumePositionToText(int position) {
     return position == Configuration::kVolumeBefore ? "before" : "";
 }
 
-/// Null when the file cannot be reached; one that is there but holds no usable configuration throws.
+/// Null when there is no regular file to read; one that is there but holds no usable configuration throws.
 std::unique_ptr<juce::XmlElement> readExternal(const juce::File& folder, const juce::String& fileName) {
-    const juce::File file = folder.getChildFile(fileName);
-    if (folder == juce::File() || !file.exists()) {
+    const auto content =
+        folder == juce::File()
+            ? std::nullopt
+            : zelvo::readRegularFile(folder.getChildFile(fileName).getFullPathName().toStdString());
+    if (!content) {
         logMessage(kLogError, "Configuration: external file '%s' not found", fileName.toRawUTF8());
         return nullptr;
     }
-    auto root = readEncipheredXmlFile(file);
+    juce::MemoryInputStream stream(content->data(), content->size(), false);
+    auto root = readEncipheredXml(&stream);
     if (!root)
         throw std::runtime_error("failed to parse external");
     if (root->getTagName() != Configuration::kTag)
@@ -78,7 +83,9 @@ void Configuration::readAttributes(const juce::XmlElement& element, bool forceRe
 
 void Configuration::readContent(const juce::XmlElement& element) {
     // Assets first: processors read their presets and filters while they are built.
-    assets_.loadFromXml(element.getChildByName("Assets"), readOnly_);
+    // An instance without its filters is better than none: its processors report what they miss.
+    if (!assets_.loadFromXml(element.getChildByName("Assets"), readOnly_))
+        logMessage(kLogError, "Configuration '%s': its assets could not be read", name_.toRawUTF8());
 
     chain_.buildFromXml(element.getChildByName("Processors"));
     for (int index = 0; index < getNumProcessors(); ++index)

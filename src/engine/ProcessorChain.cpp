@@ -2,6 +2,7 @@
 
 #include "engine/SampleConversion.h"
 #include "support/FlushToZero.h"
+#include "support/SaneSamples.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,9 +185,30 @@ void ProcessorChain::processEngineBlock(Block& block) {
 
     converter_.setChainLatency(getProcessorLatency());
     converter_.convertDown(block.hostRate);
-    for (const auto& processor : processors_)
+    // A NaN, an infinity or a runaway level (a decoder's glitch) can stay in a processor's recursive state
+    // and silence it for good, and a limiter would hide it from what follows. So a processor that was given
+    // or gave such samples starts afresh after the block, and plays as before once its input is sane again.
+    // On sane audio this costs one look at the block before the processors and one after each.
+    bool givenAudio = processors_.empty() || holdsAudio(block.processingView, *processors_.front(), true);
+    for (const auto& processor : processors_) {
         processor->processBlock(block.processingView, noEvents_);
+        const bool gaveAudio = holdsAudio(block.processingView, *processor, false);
+        if (!givenAudio || !gaveAudio)
+            processor->reset();
+        givenAudio = gaveAudio;
+    }
     converter_.convertUp(block.hostRate);
+}
+
+bool ProcessorChain::holdsAudio(const juce::AudioBuffer<float>& block, const ZelvoPluginProcessor& processor,
+                                bool itsInput) {
+    const int channels =
+        std::min(itsInput ? processor.getTotalNumInputChannels() : processor.getTotalNumOutputChannels(),
+                 block.getNumChannels());
+    for (int channel = 0; channel < channels; ++channel)
+        if (!zelvo::areSaneSamples(block.getReadPointer(channel), block.getNumSamples()))
+            return false;
+    return true;
 }
 
 int ProcessorChain::getLatency() const {

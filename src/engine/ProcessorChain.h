@@ -115,6 +115,9 @@ private:
     void prepareBuffers();
     void resetStream();
     void processEngineBlock(Block& block);
+    /// Whether the processor's input or output channels of the block are sane samples.
+    static bool holdsAudio(const juce::AudioBuffer<float>& block, const ZelvoPluginProcessor& processor,
+                           bool itsInput);
     int getProcessorLatency() const;
     float getVolumeDb() const;
 

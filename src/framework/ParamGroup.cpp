@@ -2,6 +2,7 @@
 
 #include "framework/ParamContainer.h"
 #include "framework/PluginProcessor.h"
+#include "support/RegularFile.h"
 #include "support/xml/GuardedXml.h"
 
 #include <algorithm>
@@ -202,7 +203,8 @@ bool ParamGroup::savePresetFile(const juce::File& file, bool recurse, juce::Stri
 }
 
 bool ParamGroup::loadPresetFile(const juce::File& file) {
-    const auto root = zelvo::parseXml(file.loadFileAsString());
+    const auto content = zelvo::readRegularFile(file.getFullPathName().toStdString());
+    const auto root = content ? zelvo::parseXml(content->data(), content->size()) : nullptr;
     if (root == nullptr || root->getTagName() != xmlName_) {
         logMisuse(__LINE__, "Error reading preset file. Tag name doesn't match the name of the ParamGroup");
         return false;

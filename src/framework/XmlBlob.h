@@ -6,6 +6,7 @@
 #include "support/xml/GuardedXml.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace zelvo {
 
@@ -20,18 +21,28 @@ inline juce::MemoryBlock makeXmlBlob(const juce::XmlElement& root) {
     return blob.getMemoryBlock();
 }
 
-/// Null for anything but a blob. The text ends at its stated length or with the data, whichever comes first.
-inline std::unique_ptr<juce::XmlElement> parseXmlBlob(const void* data, int size) {
+/// What to make of a stated length beyond the data.
+enum class BlobLength {
+    upToTheData, ///< the text ends with the data
+    exact,       ///< the blob is damaged: its writer always states the length of the text that it wrote
+};
+
+/// Null for anything but a blob. The text ends at its stated length, or with the data when that comes first
+/// and `lengths` allows it.
+inline std::unique_ptr<juce::XmlElement> parseXmlBlob(const void* data, int size,
+                                                      BlobLength lengths = BlobLength::upToTheData) {
     constexpr int kHeaderSize = 8;
 
     const auto* bytes = static_cast<const char*>(data);
     if (bytes == nullptr || size <= kHeaderSize ||
         juce::ByteOrder::littleEndianInt(bytes) != kXmlBlobMagicWord)
         return nullptr;
-    const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(bytes + 4));
-    if (length <= 0)
+    const juce::uint32 length = juce::ByteOrder::littleEndianInt(bytes + 4);
+    const auto available = static_cast<juce::uint32>(size - kHeaderSize);
+    if (length == 0 || length > static_cast<juce::uint32>(std::numeric_limits<int>::max()) ||
+        (lengths == BlobLength::exact && length > available))
         return nullptr;
-    return parseXml(bytes + kHeaderSize, static_cast<size_t>(std::min(length, size - kHeaderSize)));
+    return parseXml(bytes + kHeaderSize, std::min(length, available));
 }
 
 } // namespace zelvo

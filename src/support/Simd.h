@@ -137,6 +137,33 @@ inline Float4::batch_bool_type lessOrEqual(Float4 a, Float4 b) {
     return greaterOrEqual(b, a);
 }
 
+/// Eight floats, for work that treats every lane alike. On NEON they move in one instruction each way, the
+/// even lanes in one vector and the odd in the other; `storePair` puts them back in order.
+struct Float4Pair {
+#if defined(__ARM_NEON)
+    float32x4x2_t lanes;
+#else
+    Float4 lanes[2];
+#endif
+};
+
+inline Float4Pair loadPair(const float* source) {
+#if defined(__ARM_NEON)
+    return {vld2q_f32(source)};
+#else
+    return {{load(source), load(source + kLanes)}};
+#endif
+}
+
+inline void storePair(float* destination, Float4Pair value) {
+#if defined(__ARM_NEON)
+    vst2q_f32(destination, value.lanes);
+#else
+    store(destination, value.lanes[0]);
+    store(destination + kLanes, value.lanes[1]);
+#endif
+}
+
 /// Picks four of eight lanes: 0 to 3 are those of `a`, 4 to 7 those of `b`.
 template <int I0, int I1, int I2, int I3>
 Float4 shuffle(Float4 a, Float4 b) {
@@ -169,6 +196,22 @@ inline void transpose(Float4& row0, Float4& row1, Float4& row2, Float4& row3) {
     row1 = shuffle<2, 3, 6, 7>(low01, low23);
     row2 = shuffle<0, 1, 4, 5>(high01, high23);
     row3 = shuffle<2, 3, 6, 7>(high01, high23);
+}
+
+#if defined(__ARM_NEON)
+/// All ones in the lanes where a > b.
+inline uint32x4_t greaterMask(Float4 a, Float4 b) {
+    return greaterThan(a, b).data;
+}
+#endif
+
+/// std::max lane by lane: `b` where `a < b`, else `a`, so that NaN and signed zeros give the same lane.
+inline Float4 maxOf(Float4 a, Float4 b) {
+#if defined(__ARM_NEON)
+    return vbslq_f32(greaterMask(b, a), b, a);
+#else
+    return _mm_max_ps(b, a);
+#endif
 }
 
 /// The sum of the lanes, in the same order on every processor.

@@ -1,6 +1,8 @@
 #include "api/ZelvoException.h"
+#include "api/ZelvoObj.h"
 #include "config/ConfigurationManager.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/host/TestHost.h"
 
@@ -40,6 +42,30 @@ TEST(ConfigurationExports, ADamagedDocumentLeavesRoomForAGoodOneWhichThenStays) 
     ConfigurationManager::getInstance().unload();
     EXPECT_EQ(initialize(replaced("checksum='", "checksum='x")), ZELVO_OK);
     EXPECT_EQ(Zelvo_getNumberOfConfigurations(), 0);
+}
+
+TEST(ConfigurationExports, OnlyRegularFilesAreRead) {
+    const TempDir folder;
+    const IdlePipe pipe(folder, "pipe");
+    const std::string tuning = folder.write("tuning.config", "");
+    for (const std::string& path : specialFiles(folder, pipe)) {
+        SCOPED_TRACE(path);
+        ConfigurationManager::getInstance().unload();
+        const LogCapture log;
+        EXPECT_EQ(Zelvo_initialize(path.c_str()), ZELVO_ERROR_FAILED);
+        EXPECT_TRUE(log.contains(kLogError, "'" + path + "' does no exists as a file!"));
+
+        // An external configuration that is no regular file is missing: the instance has no processors.
+        ConfigurationManager::getInstance().unload();
+        folder.write("tuning.config", packDocument("<Configuration name='Far' external='" + path + "'/>"));
+        ASSERT_EQ(Zelvo_initialize(tuning.c_str()), ZELVO_OK);
+        ZelvoObj* handle = nullptr;
+        ASSERT_EQ(Zelvo_create(&handle, 0), ZELVO_OK);
+        EXPECT_EQ(validateHandle(handle)->getNumProcessors(), 0);
+        EXPECT_TRUE(validateHandle(handle)->isReadOnly());
+        Zelvo_destroy(handle);
+    }
+    EXPECT_FALSE(pipe.keptAReaderWaiting());
 }
 
 TEST(ConfigurationExports, DescriptionsAreSortedAndBuiltOnce) {
@@ -90,6 +116,18 @@ TEST(ConfigurationExports, CreateNeedsAConfigurationThatCanBeBuilt) {
         EXPECT_EQ(Zelvo_create(&handle, index), ZELVO_ERROR_NOT_AVAILABLE);
     EXPECT_EQ(handle, nullptr);
     EXPECT_TRUE(log.contains(kLogError, "Zelvo_create: No configuration found: Failed to create: Unknown"));
+}
+
+TEST(ConfigurationExports, AssetsThatCannotBeReadStopNoInstance) {
+    const juce::String noArchive = juce::MemoryBlock("hello world, not a zip", 22).toBase64Encoding();
+    loadConfigurations(
+        Tuning{.types = {"VolumeCtrl"}, .otherXml = "<Assets>" + noArchive.toStdString() + "</Assets>"}.toXml(
+            "Phone"));
+    const LogCapture log;
+    ZelvoObj* handle = nullptr;
+    ASSERT_EQ(Zelvo_create(&handle, 0), ZELVO_OK);
+    Zelvo_destroy(handle);
+    EXPECT_TRUE(log.contains(kLogError, "Configuration 'Phone': its assets could not be read"));
 }
 
 TEST(ConfigurationExports, ALookupThatFailsInsideFindsNothing) {

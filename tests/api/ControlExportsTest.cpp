@@ -113,8 +113,10 @@ TEST(StateExports, TheBlobNamesThePresetAndHoldsTheProcessors) {
 
     int loads = 0;
     host.processor<FakeProcessor>().onPreset = [&] { ++loads; };
-    EXPECT_EQ(restore(host, blobOf("<AnyRoot/>", 1000)), ZELVO_OK);
+    EXPECT_EQ(restore(host, blobOf("<AnyRoot/>")), ZELVO_OK);
     EXPECT_EQ(loads, 1) << "without an index, the loaded preset is applied again";
+    EXPECT_EQ(restore(host, blobOf("<s loadedPresetIndex='-1'/>")), ZELVO_OK);
+    EXPECT_EQ(loads, 2);
 }
 
 TEST(StateExports, DamagedBlobsChangeNothing) {
@@ -123,9 +125,17 @@ TEST(StateExports, DamagedBlobsChangeNothing) {
     const std::string good = "<s loadedPresetIndex='1'/>";
     const std::string nested = juce::String::repeatedString("<a>", 100000).toStdString();
     const LogCapture log;
+    const auto withIndex = [](const std::string& index) {
+        return blobOf("<s loadedPresetIndex='" + index + "'/>");
+    };
     for (const std::string& blob :
          {blobOf(good).substr(0, 8), "X" + blobOf(good).substr(1), blobOf(good, 0), blobOf(good, 10),
-          blobOf(good).substr(0, 20), blobOf("\xff\xfe<"), blobOf(nested)})
+          blobOf(good).substr(0, 20), blobOf("\xff\xfe<"), blobOf(nested),
+          // A length beyond the text, though the text that is there parses.
+          blobOf(good, good.size() + 2), blobOf(good, 100000), blobOf(good, 0x7fffffff), blobOf(good, ~0U),
+          // Only decimal digits name a preset; these would otherwise read as preset 0 or 1.
+          withIndex("abc"), withIndex(""), withIndex("4294967296"), withIndex("4294967297"), withIndex("1x"),
+          withIndex(" 1"), withIndex("+1"), withIndex("1.0")})
         EXPECT_EQ(restore(host, blob), ZELVO_ERROR_FAILED) << blob.substr(0, 40);
     EXPECT_EQ(Zelvo_setStateInformation(host.handle(), good.data(), -1), ZELVO_ERROR_FAILED);
     EXPECT_EQ(Zelvo_setStateInformation(host.handle(), nullptr, 0), ZELVO_ERROR_PARAMETER);

@@ -2,6 +2,7 @@
 
 #include "engine/PluginRegistry.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/documents/Documents.h"
 
@@ -145,6 +146,15 @@ TEST_F(ConfigurationTest, FaultyElementsAreRefused) {
     EXPECT_THROW(readThreeKnobs("<Preset name='a'/>", "last_preset='b'"), std::out_of_range);
 }
 
+TEST_F(ConfigurationTest, AssetsThatHoldNoArchiveAreLoggedAndLeftOut) {
+    const juce::String noArchive = juce::MemoryBlock("hello world, not a zip", 22).toBase64Encoding();
+    read("name='c'",
+         "<Assets>" + noArchive.toStdString() + "</Assets><Processors><P type='Early'/></Processors>");
+    EXPECT_EQ(configuration->getNumProcessors(), 1);
+    EXPECT_EQ(knob(0).textAtCreation, "");
+    EXPECT_TRUE(log.contains(kLogError, "Configuration 'c': its assets could not be read"));
+}
+
 TEST_F(ConfigurationTest, TheFirstOrTheNamedPresetIsAppliedAtCreation) {
     const std::string presets = "<Preset name='b'><Late level='1'/></Preset><Preset name='A'/>"
                                 "<Preset name='a'><Late level='3'/></Preset>";
@@ -234,6 +244,18 @@ TEST_F(ConfigurationTest, AnExternalFileReplacesTheElementAndIsReadOnly) {
     EXPECT_TRUE(log.contains(kLogError, "'gone'"));
 }
 
+TEST_F(ConfigurationTest, AnExternalFileThatIsNoRegularFileIsMissing) {
+    const IdlePipe pipe(folder, "pipe");
+    for (const std::string& path : specialFiles(folder, pipe)) {
+        SCOPED_TRACE(path);
+        readThreeKnobs("<Preset name='a'/>", "external='" + path + "'");
+        EXPECT_EQ(configuration->getNumProcessors() + configuration->getNumPresets(), 0);
+        EXPECT_TRUE(configuration->isReadOnly());
+        EXPECT_TRUE(log.contains(kLogError, "external file '" + path + "' not found"));
+    }
+    EXPECT_FALSE(pipe.keptAReaderWaiting());
+}
+
 TEST_F(ConfigurationTest, AReadOnlyConfigurationRefusesEveryEdit) {
     readThreeKnobs("<Preset name='a'/><Preset name='b'/>", "readOnly='1'");
     const juce::String before = written().toString();
@@ -286,6 +308,45 @@ TEST_F(ConfigurationTest, EditsSurviveWritingAndReading) {
     EXPECT_THAT(levels(), ElementsAre(5, 0));
     EXPECT_TRUE(configuration->getParameterManager().hasMapping({4, 7, 2}));
     EXPECT_EQ(configuration->getParameterManager().getParameterValue(MetaParameterId(4)), 0.5f);
+}
+
+using ConfigurationThreaded = ConfigurationTest;
+
+TEST_F(ConfigurationThreaded, TheLoadedNameCanBeReadWhilePresetsAreAdded) {
+    constexpr int kNumPresets = 200;
+    readThreeKnobs("<Preset name='a'/>");
+    auto reader = std::async(std::launch::async, [&] {
+        int named = 0;
+        for (int round = 0; round < kNumPresets; ++round)
+            named += configuration->getLoadedPresetName().isNotEmpty() ? 1 : 0;
+        return named;
+    });
+    for (int index = 0; index < kNumPresets; ++index)
+        EXPECT_TRUE(configuration->addPreset("p" + juce::String(index)));
+    EXPECT_EQ(reader.get(), kNumPresets);
+    EXPECT_EQ(configuration->getLoadedPresetName(), "p" + juce::String(kNumPresets - 1));
+}
+
+TEST_F(ConfigurationThreaded, APresetCanBeLoadedWhileAnEditorChangesTheOthers) {
+    constexpr int kRounds = 100;
+    readThreeKnobs("<Preset name='a'/>");
+    auto host = std::async(std::launch::async, [&] {
+        int loaded = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            loaded += configuration->loadPreset("a") ? 1 : 0;
+            loaded -= configuration->getPresetNames().contains("a") ? 0 : 1;
+        }
+        return loaded;
+    });
+    for (int round = 0; round < kRounds; ++round) {
+        const juce::String name = "p" + juce::String(round);
+        EXPECT_TRUE(configuration->addPreset(name));
+        EXPECT_TRUE(configuration->updatePreset(name));
+        EXPECT_TRUE(configuration->copyPreset(name, name));
+        EXPECT_TRUE(configuration->removePreset(name));
+    }
+    EXPECT_EQ(host.get(), kRounds);
+    EXPECT_EQ(configuration->getNumPresets(), 1);
 }
 
 } // namespace

@@ -149,6 +149,29 @@ TEST_F(ProcessorChainTest, AThrowingProcessorCostsOneSilentBlock) {
     EXPECT_EQ(audio[0], delayed(Signal(3 * kBlock, 1.0f), 2 * kBlock));
 }
 
+TEST_F(ProcessorChainTest, AProcessorGivenOrGivingSamplesThatAreNotAudioStartsAfresh) {
+    int block = 0;
+    FakeProcessor& first = add();
+    FakeProcessor& limiter = add();
+    FakeProcessor& last = add();
+    first.onBlock = [&](const Buffer&) { ++block; };
+    limiter.onBlock = [](Buffer& buffer) { buffer.clear(); };
+    last.onBlock = [&](Buffer& buffer) {
+        if (block == 4)
+            buffer.setSample(0, 0, std::numeric_limits<float>::infinity());
+    };
+    prepare(2, 2);
+    const int resetsAtPrepare = first.resets;
+
+    // Loud, then a NaN that the limiter hides, then sane, then an infinity made by the last processor.
+    Channels input(2, Signal(5 * kBlock, 1e12f));
+    input[1][2 * kBlock - 1] = std::numeric_limits<float>::quiet_NaN();
+    play(input);
+    EXPECT_EQ(first.resets - resetsAtPrepare, 1);
+    EXPECT_EQ(limiter.resets - resetsAtPrepare, 1);
+    EXPECT_EQ(last.resets - resetsAtPrepare, 1);
+}
+
 TEST_F(ProcessorChainTest, SubnormalsAreFlushedOnlyInsideTheBlock) {
     volatile float tiny = std::numeric_limits<float>::min();
     add().onBlock = [&](Buffer&) { EXPECT_EQ(std::bit_cast<int>(tiny / 2), 0); };

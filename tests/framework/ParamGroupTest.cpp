@@ -1,4 +1,5 @@
 #include "tests/framework/SampleTree.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -138,6 +139,11 @@ TEST(ParamGroup, PresetFilesNeedTheExactTag) {
         EXPECT_FALSE(other.loadPresetFile(file));
     }
     EXPECT_EQ(log.lines.size(), 2U);
+
+    const IdlePipe pipe(folder, "pipe");
+    for (const std::string& path : specialFiles(folder, pipe))
+        EXPECT_FALSE(other.loadPresetFile(juce::File(path))) << path;
+    EXPECT_FALSE(pipe.keptAReaderWaiting());
 }
 
 TEST(ParamGroup, MisuseIsLoggedAndChangesNothing) {

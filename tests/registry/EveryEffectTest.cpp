@@ -143,6 +143,51 @@ TEST_P(EveryEffect, SurvivesSamplesThatAreNotAudioAndPlaysAgainAfterAReset) {
     }
 }
 
+TEST_P(EveryEffect, RecoversByItselfFromSamplesThatAreNotAudio) {
+    using Limits = std::numeric_limits<float>;
+    // Counted from where the burst has come through the effect's delay.
+    constexpr size_t kRecoveryBlocks = 3;
+    constexpr size_t kCheckedBlocks = 4;
+    struct Burst {
+        float sample;
+        bool levelReturns; ///< A limiter meets +200 dB with as much gain reduction, and releases it at its
+                           ///< pace.
+    };
+    for (const auto& [sample, levelReturns] : {Burst{Limits::quiet_NaN(), true},
+                                               {Limits::infinity(), true},
+                                               {1e10f, false},
+                                               {1e20f, true},
+                                               {1e30f, true},
+                                               {Limits::max(), true}})
+        for (const int rate : {48000, 96000, 192000}) {
+            SCOPED_TRACE(testing::Message() << sample << " at " << rate << " Hz");
+            const auto block = static_cast<size_t>(rate / 48000) * kBlock;
+            TestHost host = start();
+            host.prepare(rate, example.inputChannels);
+            host.process(musicLike(example.inputChannels, 6 * block, rate));
+
+            const size_t settled = block + block / kBlock * (host.latency() + kRecoveryBlocks * kBlock);
+            Channels input = musicLike(example.inputChannels, settled + kCheckedBlocks * block, rate);
+            for (Signal& channel : input)
+                for (size_t i = 0; i < block; i += 7)
+                    channel[i] = i % 2 == 0 ? sample : -sample;
+            Channels output(example.tuning.outputChannels, Signal(input.front().size()));
+            const std::vector<float*> source = pointers(input);
+            std::vector<float*> destination = pointers(output);
+
+            const AllocationCounter allocations;
+            ASSERT_EQ(Zelvo_processBlock(host.handle(), source.data(), destination.data(),
+                                         static_cast<int>(input.front().size())),
+                      ZELVO_OK);
+            EXPECT_EQ(allocations.count(), 0);
+            for (const Signal& channel : output)
+                EXPECT_TRUE(allFinite(tail(channel, kCheckedBlocks * block)));
+            if (levelReturns) {
+                EXPECT_GT(peak(tail(output[0], block)), 1e-3);
+            }
+        }
+}
+
 void collectNumericParams(const ParamGroup& group, std::vector<Param*>& params) {
     for (int index = 0; index < group.getNumParams(); ++index)
         if (dynamic_cast<PluginParameters::StringParam*>(group.checkedParam(index)) == nullptr)

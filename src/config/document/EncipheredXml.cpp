@@ -3,6 +3,7 @@
 #include "config/document/KeyMaterial.h"
 #include "config/document/ObfuscatorInputStream.h"
 #include "support/Log.h"
+#include "support/RegularFile.h"
 #include "support/xml/GuardedXml.h"
 
 #include <cryptopp/aes.h>
@@ -72,13 +73,15 @@ CryptoPP::SecByteBlock unwrapDocumentKey(const juce::String& wrappedKeyText,
                                          const CryptoPP::RSA::PrivateKey& privateKey,
                                          CryptoPP::RandomNumberGenerator& random) {
     const KeyDecryptor decryptor(privateKey);
-    CryptoPP::SecByteBlock key(kDocumentKeyBytes);
-    CryptoPP::ArraySink sink(key, key.size());
+    // A queue rather than a sink of the key's size, which would cut a longer key short without a word.
+    CryptoPP::ByteQueue decoded;
     pumpBase64(wrappedKeyText,
                new CryptoPP::PK_DecryptorFilter(random, decryptor,
-                                                new CryptoPP::HexDecoder(new CryptoPP::Redirector(sink))));
-    if (sink.TotalPutLength() != kDocumentKeyBytes)
+                                                new CryptoPP::HexDecoder(new CryptoPP::Redirector(decoded))));
+    if (decoded.MaxRetrievable() != kDocumentKeyBytes)
         throw std::length_error("document key of the wrong length");
+    CryptoPP::SecByteBlock key(kDocumentKeyBytes);
+    decoded.Get(key, key.size());
     return key;
 }
 
@@ -142,7 +145,11 @@ std::unique_ptr<juce::XmlElement> readEncipheredXml(juce::InputStream* stream) {
 }
 
 std::unique_ptr<juce::XmlElement> readEncipheredXmlFile(const juce::File& file) {
-    return readEncipheredXml(file.createInputStream().get());
+    const auto content = zelvo::readRegularFile(file.getFullPathName().toStdString());
+    if (!content)
+        return readEncipheredXml(nullptr);
+    juce::MemoryInputStream stream(content->data(), content->size(), false);
+    return readEncipheredXml(&stream);
 }
 
 std::unique_ptr<juce::XmlElement> decipherDocument(juce::InputStream& stream, const juce::String& keyText,

@@ -1,10 +1,10 @@
 #include "dsp/filterbank/FilterBankFile.h"
 
 #include "dsp/taps/TapCoding.h"
+#include "zdsp/core/filter_bounds.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -85,8 +85,7 @@ void writeFilterBankChannel(const FilterBankChannel& channel, juce::XmlElement& 
 } // namespace
 
 bool FilterBankFilter::isUsable() const {
-    return !taps.empty() &&
-           std::all_of(taps.begin(), taps.end(), [](float tap) { return std::isfinite(tap); });
+    return !taps.empty() && zdsp::is_bounded_fir(taps);
 }
 
 int FilterBankFilter::boundedDelay() const {

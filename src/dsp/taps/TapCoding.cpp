@@ -1,10 +1,10 @@
 #include "dsp/taps/TapCoding.h"
 
 #include "support/Base64.h"
+#include "zdsp/core/filter_bounds.h"
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -66,8 +66,7 @@ TapStatus decodeTaps(const juce::XmlElement& element, TapGrammar grammar, std::s
     } else {
         readNumbers(text, taps);
     }
-    const bool finite = std::all_of(taps.begin(), taps.end(), [](float tap) { return std::isfinite(tap); });
-    return finite ? TapStatus::Ok : TapStatus::NotFinite;
+    return zdsp::is_bounded_fir(taps) ? TapStatus::Ok : TapStatus::OutOfRange;
 }
 
 juce::String tapsToText(std::span<const float> taps) {

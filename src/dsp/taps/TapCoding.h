@@ -42,8 +42,9 @@ enum class TapStatus {
     Ok,
     /// Exact base64 of another length; the taps are all zero.
     WrongLength,
-    /// The taps were read, and one is infinite or NaN.
-    NotFinite
+    /// The taps were read, and one is infinite or NaN, or together they could drive full-scale input out of
+    /// float's range (zdsp/core/filter_bounds.h).
+    OutOfRange
 };
 
 /// Fills `taps` from all the text inside `element`, as its "isBinaryData" says. Taps without a value are 0.

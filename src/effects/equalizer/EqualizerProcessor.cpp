@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -73,7 +74,7 @@ void EqualizerProcessor::endParamsUpdate() {
 void EqualizerProcessor::activeStateChanged() {
     updateTargetGains();
     if (isActive())
-        reset();
+        clearFilters();
 }
 
 void EqualizerProcessor::layOutBandsFrom(int firstBand) {
@@ -146,6 +147,11 @@ void EqualizerProcessor::prepareToPlay(double, int) {
 }
 
 void EqualizerProcessor::reset() {
+    clearFilters();
+    startsStream_ = true;
+}
+
+void EqualizerProcessor::clearFilters() {
     currentGainsDb_ = {};
     states_ = {};
     designIsStale_ = true;
@@ -171,6 +177,11 @@ bool EqualizerProcessor::glideGains(int numSamples) {
 }
 
 void EqualizerProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
+    // Nothing has been heard yet, so nothing to glide from: a glide from flat would play cut bands too loud.
+    if (std::exchange(startsStream_, false)) {
+        currentGainsDb_ = targetGainsDb_;
+        designIsStale_ = true;
+    }
     const bool gliding = glideGains(buffer.getNumSamples());
     if (!gliding && !isActive())
         return;

@@ -62,6 +62,7 @@ public:
 
     void prepareToPlay(double, int) override;
     void releaseResources() override {}
+    /// Also lets the next block start at the gains asked for: there is nothing to glide from.
     void reset() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override;
 
@@ -78,6 +79,7 @@ private:
     void layOutBandsFrom(int firstBand);
     void updateTargetGains();
     bool glideGains(int numSamples);
+    void clearFilters();
 
     float normalizeGains();
     void updateBandFilter(int band, float offsetDb);
@@ -95,6 +97,7 @@ private:
     BandValues currentGainsDb_{};
     /// The next block designs the bands anew, once for all the changes since the last.
     bool designIsStale_ = true;
+    bool startsStream_ = true;
     std::array<EqualizerBandCoefficients, kMaxBands> coefficients_{};
     std::array<std::array<EqualizerBandState, kMaxBands>, kMaxChannels> states_{};
 };

@@ -32,8 +32,8 @@ void readTaps(const juce::XmlElement& fir, zelvo::TapBudget& budget, std::vector
     const zelvo::TapStatus status = zelvo::decodeTaps(fir, zelvo::kMimoTaps, taps);
     if (status == zelvo::TapStatus::WrongLength)
         throw std::runtime_error("Failed to parse base64 data");
-    if (status == zelvo::TapStatus::NotFinite)
-        throw std::runtime_error("Filter taps are not finite!");
+    if (status == zelvo::TapStatus::OutOfRange)
+        throw std::runtime_error("Filter taps are out of range!");
 }
 
 void readPath(const juce::XmlElement& input, zelvo::TapBudget& budget, MimoFilterSet& set,

@@ -1,10 +1,10 @@
 #include "effects/mimo/MimoPreset.h"
 
+#include "zdsp/core/filter_bounds.h"
+
 #include <zdsp_mimo_filter.pb.h>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -36,7 +36,7 @@ MimoFilterSet decodeSet(const mimo_filter_m& matrix, int numInputs, int numOutpu
         for (int output = 0; output < numOutputs; ++output) {
             const auto& taps = matrix.filter_mat(output + numOutputs * input).filter();
             require(budget.take(taps.size()));
-            require(std::all_of(taps.begin(), taps.end(), [](float tap) { return std::isfinite(tap); }));
+            require(zdsp::is_bounded_fir({taps.data(), static_cast<size_t>(taps.size())}));
             set.coefficients[output].emplace_back(taps.begin(), taps.end());
         }
     }

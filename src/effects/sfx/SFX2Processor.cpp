@@ -1,6 +1,7 @@
 #include "effects/sfx/SFX2Processor.h"
 
 #include "effects/preset_enum/PresetEnum.h"
+#include "support/Log.h"
 #include "support/xml/GuardedXml.h"
 
 #include <algorithm>
@@ -44,6 +45,10 @@ int SFX2Processor::loadProject(const juce::String& assetName) {
         if (!project_.hasPreset(selection_))
             selection_ = 0;
         SFX2Processor::paramChanged(kSelectedFilter, ChangeSource::internal);
+    } else {
+        logMessage(kLogError,
+                   "SFX cannot use the project '%s': it is damaged, or its filters are out of range",
+                   assetName.toRawUTF8());
     }
     return 0;
 }

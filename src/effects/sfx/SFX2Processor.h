@@ -21,7 +21,7 @@ public:
 
     static juce::String getTypeName() { return "SFX2"; }
 
-    /// 1 when there is no such asset, else 0; one that is no valid project changes nothing.
+    /// 1 when there is no such asset, else 0; one that is no valid project changes nothing, and is logged.
     /// Only for a processor that no other thread uses yet: the project is read without the engine lock.
     int loadProject(const juce::String& assetName);
     const SFXProject& getProject() const { return project_; }

@@ -1,6 +1,7 @@
 #include "effects/sonvale/QuavFilter.h"
 
 #include "dsp/taps/TapCoding.h"
+#include "zdsp/core/filter_bounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,27 +77,38 @@ private:
         const zelvo::TapStatus status = zelvo::decodeTaps(element, zelvo::kQuavTaps, values);
         if (status == zelvo::TapStatus::WrongLength)
             blockIsWhole_ = false;
-        return status != zelvo::TapStatus::NotFinite;
+        return status != zelvo::TapStatus::OutOfRange;
     }
 
     bool readSections(const juce::XmlElement* iir, std::vector<float>& sections) {
         if (iir == nullptr)
             return false;
-        if (iir->getBoolAttribute("isBinaryData"))
-            return readValues(*iir, juce::int64{kSectionSize} * iir->getIntAttribute("NbrOfSections"),
-                              sections);
-
-        for (const auto* section : iir->getChildWithTagNameIterator("section")) {
-            const auto text = section->getAllSubText().trimCharactersAtStart("[").trimCharactersAtEnd("]");
-            auto fields = juce::StringArray::fromTokens(text, " ", "");
-            fields.removeEmptyStrings();
-            if (fields.size() != kSectionSize || !budget_.take(kSectionSize))
+        if (iir->getBoolAttribute("isBinaryData")) {
+            // Sections are judged one by one below, not as the taps of one filter.
+            const juce::int64 count = juce::int64{kSectionSize} * iir->getIntAttribute("NbrOfSections");
+            if (!budget_.take(count))
                 return false;
-            for (const juce::String& field : fields)
-                sections.push_back(field.getFloatValue());
+            sections.resize(static_cast<size_t>(count));
+            if (zelvo::decodeTaps(*iir, zelvo::kQuavTaps, sections) == zelvo::TapStatus::WrongLength)
+                blockIsWhole_ = false;
+        } else {
+            for (const auto* section : iir->getChildWithTagNameIterator("section")) {
+                const auto text =
+                    section->getAllSubText().trimCharactersAtStart("[").trimCharactersAtEnd("]");
+                auto fields = juce::StringArray::fromTokens(text, " ", "");
+                fields.removeEmptyStrings();
+                if (fields.size() != kSectionSize || !budget_.take(kSectionSize))
+                    return false;
+                for (const juce::String& field : fields)
+                    sections.push_back(field.getFloatValue());
+            }
         }
-        return std::all_of(sections.begin(), sections.end(),
-                           [](float value) { return std::isfinite(value); });
+        for (size_t start = 0; start + kSectionSize <= sections.size(); start += kSectionSize) {
+            const float* section = sections.data() + start; // a1, a2, b0, b1
+            if (!zdsp::is_bounded_section(section[2], section[3], 0.0f, section[0], section[1]))
+                return false;
+        }
+        return true;
     }
 
     zelvo::TapBudget budget_;
@@ -191,7 +203,7 @@ bool QuavFilter::readHeader(const juce::XmlElement& quav) {
     filterGain_ = floatAttribute(quav, "filterGain", 1.0);
     // Stored files depend on this spelling.
     minimumPhasePreferred_ = quav.getBoolAttribute("minphasePrefered", true);
-    return zelvo::isFileChannelCount(channelCount_) && std::isfinite(filterGain_);
+    return zelvo::isFileChannelCount(channelCount_) && zdsp::is_bounded_gain(std::fabs(filterGain_));
 }
 
 void QuavFilter::writeHeader(juce::XmlElement& quav) const {
@@ -214,6 +226,12 @@ std::unique_ptr<juce::XmlElement> QuavFilter::writeToXml(bool base64Data) const 
     for (const QuavFilterChannel& channel : channels_)
         writeChannel(*quav.createNewChildElement("Channel"), channel, base64Data);
     return root;
+}
+
+bool QuavFilter::hasCoefficients() const {
+    return channelCount_ > 0 && std::ranges::any_of(channels_, [](const QuavFilterChannel& channel) {
+               return !channel.blocks.empty();
+           });
 }
 
 const QuavCoefficients* QuavFilter::getCoefficients(int channel, int sampleRate, bool& phaseUsed) const {

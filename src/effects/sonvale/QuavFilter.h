@@ -42,7 +42,9 @@ public:
 
     QuavFilter(const juce::String& projectName, int channelCount);
 
-    /// On failure the filter has no channels. A block whose base64 has the wrong length is only left out.
+    /// On failure the filter has no channels. A file fails when a coefficient, a section or the gain could
+    /// drive the sound out of range (zdsp/core/filter_bounds.h); a block whose base64 has the wrong length is
+    /// only left out.
     bool readFromXml(const juce::XmlElement& root, bool headerOnly);
     /// Whether the last read left a block out.
     bool hasDroppedBlocks() const { return droppedBlocks_; }
@@ -52,6 +54,9 @@ public:
     const QuavCoefficients* getCoefficients(int channel, int sampleRate, bool& phaseUsed) const;
     /// The same for the preference that `minimumPhase` holds on entry. Reads nothing that changes.
     const QuavCoefficients* findCoefficients(int channel, int sampleRate, bool& minimumPhase) const;
+
+    /// Whether a build would find anything: a channel to build, and a block of coefficients in some record.
+    bool hasCoefficients() const;
 
     /// The number of channels to build, which need not be that of the records.
     int getChannelCount() const { return channelCount_; }

@@ -4,6 +4,7 @@
 #include "effects/sonvale/SonvaleConvolvers.h"
 #include "framework/DecibelText.h"
 #include "support/GainRamp.h"
+#include "support/Log.h"
 #include "support/xml/GuardedXml.h"
 
 #include <algorithm>
@@ -25,6 +26,13 @@ enum HostParameter { kHostIsEnabled, kHostBypassMultiplicator, kHostFilterMultip
 QuavFilter::Ptr readFilter(const juce::XmlElement& root) {
     const QuavFilter::Ptr filter = new QuavFilter({}, 0);
     return filter->readFromXml(root, false) ? filter : nullptr;
+}
+
+/// `kind` is "filter" or "custom filter".
+void logRefusal(const char* kind, const juce::String& name) {
+    logMessage(kLogError,
+               "Sonvale cannot use the %s '%s': it is damaged, or its coefficients are out of range", kind,
+               name.toRawUTF8());
 }
 
 /// Null for a stream that has not been prepared.
@@ -111,9 +119,20 @@ void SonvaleProcessor::rescanFilters() {
     if (getAssets() == nullptr)
         return;
     for (const juce::String& path : getAssets()->listNames(kFolder))
-        if (const auto root = zelvo::parseXml(getAssets()->readText(path)))
-            if (const QuavFilter::Ptr filter = readFilter(*root))
-                filters_.push_back({path, filter, filter->isMinimumPhasePreferred()});
+        if (const QuavFilter::Ptr filter = readListedFilter(path))
+            filters_.push_back({path, filter, filter->isMinimumPhasePreferred()});
+}
+
+QuavFilter::Ptr SonvaleProcessor::readListedFilter(const juce::String& path) const {
+    if (getAssets() == nullptr)
+        return nullptr;
+    const auto root = zelvo::parseXml(getAssets()->readText(path));
+    if (root == nullptr)
+        return nullptr; // Not every item need be a filter file.
+    QuavFilter::Ptr filter = readFilter(*root);
+    if (filter == nullptr)
+        logRefusal("filter", path);
+    return filter;
 }
 
 void SonvaleProcessor::saveFilters() {
@@ -143,19 +162,28 @@ int SonvaleProcessor::indexOfPath(const juce::String& path) const {
 
 // Changing the filter
 
+bool SonvaleProcessor::isFilterInForce(int index) const {
+    return juce::isPositiveAndBelow(index, getNumberOfFilters()) &&
+           selectedFilterPath_ == filters_[index].path && currentFilter_ == filters_[index].filter;
+}
+
 int SonvaleProcessor::loadFilter(int index, const juce::CriticalSection& engineLock) {
     if (!juce::isPositiveAndBelow(index, getNumberOfFilters()))
         return -1;
-    const ListedFilter& listed = filters_[index];
-    {
-        const juce::ScopedLock lock(engineLock);
-        if (selectedFilterPath_ == listed.path && currentFilter_ == listed.filter)
-            return 0;
-    }
-    Convolvers convolvers = buildAside(listed.filter, listed.prefersMinimumPhase, engineLock);
+    ListedFilter& listed = filters_[index];
+    // The item may have changed since the list was made; one that no longer reads keeps the filter listed.
+    QuavFilter::Ptr filter = readListedFilter(listed.path);
+    const bool reread = filter != nullptr;
+    const bool prefersMinimumPhase = reread ? filter->isMinimumPhasePreferred() : listed.prefersMinimumPhase;
+    Convolvers convolvers = buildAside(reread ? filter : listed.filter, prefersMinimumPhase, engineLock);
 
     const juce::ScopedLock lock(engineLock);
     preloaded_.swap(convolvers);
+    if (reread) {
+        // The replaced filter is released after the lock.
+        std::swap(listed.filter, filter);
+        listed.prefersMinimumPhase = prefersMinimumPhase;
+    }
     auto& path = *getTypedParam<PluginParameters::StringParam>(kSelectedFilterPath);
     if (path.get() == listed.path)
         applySelectedPath();
@@ -168,8 +196,12 @@ int SonvaleProcessor::loadFilter(int index, const juce::CriticalSection& engineL
 bool SonvaleProcessor::loadCustomFilter(const juce::XmlElement& root,
                                         const juce::CriticalSection& engineLock) {
     QuavFilter::Ptr filter = readFilter(root);
-    if (filter == nullptr || filter->hasDroppedBlocks())
+    if (filter == nullptr || filter->hasDroppedBlocks() || !filter->hasCoefficients()) {
+        const auto* quav = root.getChildByName("Quav");
+        logRefusal("custom filter",
+                   quav != nullptr ? quav->getStringAttribute("ProjectName") : juce::String());
         return false;
+    }
     Convolvers convolvers = buildAside(filter, filter->isMinimumPhasePreferred(), engineLock);
 
     const juce::ScopedLock lock(engineLock);
@@ -340,12 +372,17 @@ void SonvaleProcessor::releaseResources() {
 void SonvaleProcessor::reset() {
     resetConvolvers();
     bypassPath_.rampStart = filterPath_.rampStart = std::nullopt;
+    startsStream_ = true;
     dropFade();
 }
 
 void SonvaleProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) {
     if (rebuildRequested_ && fade_.getState() != FadeRecord::State::fadingOut)
         buildConvolvers();
+    // Nothing has been heard at the gains from before the latest change: ramping from them could start the
+    // stream above the volume.
+    if (std::exchange(startsStream_, false))
+        bypassPath_.rampStart = filterPath_.rampStart = std::nullopt;
 
     const bool filters = hasConvolvers() && (isActive() || isActiveStateChanged());
     // After a spell of bypass they still hold the sound from before it.

@@ -34,11 +34,14 @@ public:
     juce::String enumFilters(int index) const;
     /// The index of the selected path, even while a custom filter stands in for it; -1 if it is not listed.
     int getLoadedFilter() const { return indexOfPath(selectedFilterPath_); }
+    /// The listed filter is selected and no custom filter stands in for it.
+    bool isFilterInForce(int index) const;
 
     // While audio runs, call these two without the engine lock and pass it in: they take it only to hand
     // over what they have read and transformed.
 
-    /// 0, or -1 outside the list. Does nothing for the filter that is selected and in force.
+    /// 0, or -1 outside the list. Reads the item again and fades over to it, even when it is the filter in
+    /// force, so that a changed item is heard.
     int loadFilter(int index, const juce::CriticalSection& engineLock = juce::CriticalSection());
     /// False, and no change, unless the whole filter can be read.
     bool loadCustomFilter(const juce::XmlElement& root,
@@ -88,6 +91,8 @@ private:
     };
 
     void rescanFilters();
+    /// Null when the item does not read as a filter.
+    QuavFilter::Ptr readListedFilter(const juce::String& path) const;
     int indexOfPath(const juce::String& path) const;
     bool selectFilterByPath(const juce::String& path);
     void applySelectedPath();
@@ -113,6 +118,8 @@ private:
     bool compensateBypassGain_ = false;
     PathGain bypassPath_;
     PathGain filterPath_;
+    /// Until the first block after a reset no gain has been heard, so none is ramped from.
+    bool startsStream_ = true;
 
     std::vector<ListedFilter> filters_;
     /// What the next build uses.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -62,10 +63,16 @@ const juce::String VolumeCtrlProcessor::getParameterText(int index) {
 }
 
 void VolumeCtrlProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
+    // A bypassed first block leaves the previous gain as any bypassed block does.
+    const bool firstBlock = std::exchange(startsStream_, false);
     if (!isEnabled())
         return;
     if (getVolumeLevel() < kFloorDb && followedLevelDb_ > kFloorDb)
         volumeLevelChanged();
+
+    // Nothing has been heard at the previous gain yet: fading from it would play louder than the host asked.
+    if (firstBlock)
+        previousGain_ = targetGain_;
 
     if (targetGain_ == previousGain_ || fadeStyle_ == kStep)
         buffer.applyGain(targetGain_);

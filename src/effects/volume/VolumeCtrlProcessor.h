@@ -18,8 +18,10 @@ public:
     bool isUtilityProcessor() const override { return true; }
     const juce::String getParameterText(int index) override;
 
-    void prepareToPlay(double, int) override {}
+    /// A new stream starts at the gain of the current volume, without a fade to it.
+    void prepareToPlay(double, int) override { startsStream_ = true; }
     void releaseResources() override {}
+    void reset() override { startsStream_ = true; }
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override;
 
 private:
@@ -32,4 +34,5 @@ private:
     float followedLevelDb_ = 0.0f;
     float targetGain_ = 1.0f;
     float previousGain_ = 1.0f;
+    bool startsStream_ = true;
 };

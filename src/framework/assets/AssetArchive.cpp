@@ -34,39 +34,45 @@ std::optional<int> declaredByteCount(std::string_view count) {
     return static_cast<int>(magnitude);
 }
 
-/// Whether the text is a byte count, a "." and enough six-bit digits for that many bytes.
-bool holdsDeclaredBytes(std::string_view text) {
-    const size_t dot = text.find('.');
-    if (dot == std::string_view::npos)
-        return false;
-    const std::optional<int> numBytes = declaredByteCount(text.substr(0, dot));
-    if (!numBytes)
-        return false;
-    const auto digits = text.substr(dot + 1);
-    const int64_t numDigits =
-        std::count_if(digits.begin(), digits.end(), [](char digit) { return digit >= '+' && digit <= 'z'; });
-    return int64_t{*numBytes} * 8 <= numDigits * 6;
-}
+/// How far from its end juce::ZipFile looks for an archive's end record, which it does not look beyond.
+constexpr size_t kEndRecordSearchBytes = size_t{1} << 20;
+constexpr size_t kEndRecordSize = 22;
 
-juce::MemoryBlock decodeText(const juce::String& text) {
-    juce::MemoryBlock bytes;
-    if (!holdsDeclaredBytes(text.toRawUTF8()) || !bytes.fromBase64Encoding(text))
+/// The bytes as juce::MemoryBlock decodes them: bytes beyond what the digits supply are zeros. Nothing for a
+/// byte count that is no size, or for one that reaches so far past the digits that juce::ZipFile would see
+/// only zeros where it seeks an archive's end: those bytes are no archive, and are not made.
+std::optional<juce::MemoryBlock> decodeText(const juce::String& text) {
+    const std::string_view chars = text.toRawUTF8();
+    const size_t dot = chars.find('.');
+    if (dot == std::string_view::npos)
         throw std::runtime_error("BASE64 decoding failed");
+    const std::optional<int> numBytes = declaredByteCount(chars.substr(0, dot));
+    if (!numBytes)
+        return std::nullopt;
+    const auto digits = chars.substr(dot + 1);
+    const auto numDigits = static_cast<size_t>(
+        std::count_if(digits.begin(), digits.end(), [](char digit) { return digit >= '+' && digit <= 'z'; }));
+    const size_t suppliedBytes = numDigits * 6 / 8;
+    if (static_cast<size_t>(*numBytes) > suppliedBytes + kEndRecordSearchBytes + kEndRecordSize)
+        return std::nullopt;
+    juce::MemoryBlock bytes;
+    bytes.fromBase64Encoding(text);
     return bytes;
 }
 
-/// The number of entries that the archive's end record announces. juce::ZipFile cannot tell an empty
-/// archive from bytes that are none, and stops without a word where a directory is cut short.
+/// The number of entries that the archive's end record announces, sought where juce::ZipFile seeks it.
+/// juce::ZipFile cannot tell an empty archive from bytes that are none, and stops without a word where a
+/// directory is cut short.
 std::optional<int> announcedNumEntries(const juce::MemoryBlock& archive) {
     constexpr std::string_view kEndRecordSignature = "PK\x05\x06";
-    constexpr size_t kEndRecordSize = 22;
     constexpr size_t kNumEntriesOffset = 10;
 
     const std::string_view bytes(archive.begin(), archive.getSize());
     if (bytes.size() < kEndRecordSize)
         return std::nullopt;
+    const size_t lowest = bytes.size() - std::min(bytes.size(), kEndRecordSearchBytes + kEndRecordSize);
     const size_t record = bytes.rfind(kEndRecordSignature, bytes.size() - kEndRecordSize);
-    if (record == std::string_view::npos)
+    if (record == std::string_view::npos || record < lowest)
         return std::nullopt;
     return juce::ByteOrder::littleEndianShort(&bytes[record + kNumEntriesOffset]);
 }
@@ -93,14 +99,20 @@ juce::MemoryBlock inflateEntry(juce::ZipFile& zip, int index, size_t maxBytes) {
 
 } // namespace
 
-AssetItems decodeAssetArchive(const juce::String& text) {
-    const juce::MemoryBlock archive = decodeText(text);
+std::optional<AssetItems> decodeAssetArchive(const juce::String& text) {
+    const std::optional<juce::MemoryBlock> decoded = decodeText(text);
+    if (!decoded)
+        return std::nullopt;
+    const juce::MemoryBlock& archive = *decoded;
     if (archive.isEmpty())
-        return {};
+        return AssetItems();
 
     juce::MemoryInputStream stream(archive, false);
     juce::ZipFile zip(stream);
-    if (announcedNumEntries(archive) != zip.getNumEntries())
+    const std::optional<int> numEntries = announcedNumEntries(archive);
+    if (!numEntries && zip.getNumEntries() == 0)
+        return std::nullopt;
+    if (numEntries != zip.getNumEntries())
         failToReadEntry();
 
     AssetItems items;

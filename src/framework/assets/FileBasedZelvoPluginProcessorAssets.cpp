@@ -1,5 +1,7 @@
 #include "framework/assets/FileBasedZelvoPluginProcessorAssets.h"
 
+#include "support/RegularFile.h"
+
 namespace {
 
 bool writeFile(const juce::File& file, const void* data, size_t numBytes) {
@@ -25,7 +27,11 @@ FileBasedZelvoPluginProcessorAssets::FileBasedZelvoPluginProcessorAssets(juce::F
 std::unique_ptr<juce::InputStream>
 FileBasedZelvoPluginProcessorAssets::createInputStream(const juce::String& name) const {
     const auto file = itemFile(name);
-    return file ? file->createInputStream() : nullptr;
+    auto content = file ? zelvo::readRegularFile(file->getFullPathName().toStdString()) : std::nullopt;
+    if (!content)
+        return nullptr;
+    return std::make_unique<juce::MemoryInputStream>(juce::MemoryBlock(content->data(), content->size()),
+                                                     true);
 }
 
 bool FileBasedZelvoPluginProcessorAssets::exists(const juce::String& name) const {
@@ -57,9 +63,9 @@ bool FileBasedZelvoPluginProcessorAssets::remove(const juce::String& name) {
 
 bool FileBasedZelvoPluginProcessorAssets::copy(const juce::String& from, const juce::String& to) {
     const auto source = itemFile(from);
-    juce::MemoryBlock content;
-    return source && source->loadFileAsData(content) &&
-           replaceItem(to, content.getData(), content.getSize()) && !content.isEmpty();
+    const auto content =
+        source ? zelvo::readRegularFile(source->getFullPathName().toStdString()) : std::nullopt;
+    return content && replaceItem(to, content->data(), content->size()) && !content->empty();
 }
 
 std::optional<juce::File> FileBasedZelvoPluginProcessorAssets::itemFile(const juce::String& name) const {

@@ -1,6 +1,7 @@
 #include "framework/assets/ZelvoPluginProcessorMemoryAssets.h"
 
 #include "support/Log.h"
+#include "support/RegularFile.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -47,15 +48,18 @@ private:
     juce::String name_;
 };
 
-void ZelvoPluginProcessorMemoryAssets::loadFromXml(const juce::XmlElement* assetsElement, bool readOnly) {
+bool ZelvoPluginProcessorMemoryAssets::loadFromXml(const juce::XmlElement* assetsElement, bool readOnly) {
     if (assetsElement == nullptr)
-        return;
-    for (auto& [name, content] : zelvo::decodeAssetArchive(assetsElement->getAllSubText()))
-        items_[name] = std::move(content);
+        return true;
+    auto items = zelvo::decodeAssetArchive(assetsElement->getAllSubText());
+    if (items)
+        for (auto& [name, content] : *items)
+            items_[name] = std::move(content);
     digest_ = assetsElement->getStringAttribute("md5");
     readOnly_ = readOnly;
     if (digest_.isEmpty() && !readOnly_)
         updateDigest();
+    return items.has_value();
 }
 
 void ZelvoPluginProcessorMemoryAssets::saveToXml(juce::XmlElement& parent) const {
@@ -103,8 +107,11 @@ juce::StringArray ZelvoPluginProcessorMemoryAssets::listNames(const juce::String
 
 bool ZelvoPluginProcessorMemoryAssets::writeFromFile(const juce::String& name, const juce::File& file) {
     requireWritable();
-    const auto source = file.existsAsFile() ? file.createInputStream() : nullptr;
-    return source && writeFromStream(name, *source);
+    const auto content = zelvo::readRegularFile(file.getFullPathName().toStdString());
+    if (!content)
+        return false;
+    store(name, juce::MemoryBlock(content->data(), content->size()));
+    return true;
 }
 
 bool ZelvoPluginProcessorMemoryAssets::writeFromStream(const juce::String& name, juce::InputStream& source) {

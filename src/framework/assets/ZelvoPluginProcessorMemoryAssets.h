@@ -8,8 +8,9 @@
 class ZelvoPluginProcessorMemoryAssets : public IZelvoPluginProcessorAssets {
 public:
     /// Adds the element's items, replacing those of the same name; a null element changes nothing.
-    /// The element's "md5" is taken as it stands, not verified. Damaged content throws and adds nothing.
-    void loadFromXml(const juce::XmlElement* assetsElement, bool readOnly);
+    /// The element's "md5" is taken as it stands, not verified. False, with no item added, when the text
+    /// holds no archive; text without a "." and entries that cannot be read throw and add nothing.
+    bool loadFromXml(const juce::XmlElement* assetsElement, bool readOnly);
 
     /// Appends an "Assets" child, unless the store is empty.
     void saveToXml(juce::XmlElement& parent) const;

@@ -1,5 +1,7 @@
 #include "modules/base/MimoFilterAsset.h"
 
+#include "support/Log.h"
+
 namespace zdsp {
 
 MimoFilterAsset::~MimoFilterAsset() {
@@ -17,10 +19,14 @@ void MimoFilterAsset::declareParam(int index) {
 }
 
 void MimoFilterAsset::push() {
-    if (const auto bytes = read(); !bytes.empty())
-        owner_.setModuleParam(blobId_, bytes);
-    else if (param_ != nullptr)
+    if (const auto bytes = read(); !bytes.empty()) {
+        if (!owner_.setModuleParam(blobId_, bytes))
+            logMessage(kLogError,
+                       "%s cannot use the filter '%s': it is damaged, or its taps are out of range",
+                       owner_.getName().toRawUTF8(), path_.toRawUTF8());
+    } else if (param_ != nullptr) {
         param_->setValueFromUi(juce::String());
+    }
 }
 
 void MimoFilterAsset::addTo(ResourceMap& resources) const {

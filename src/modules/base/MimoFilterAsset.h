@@ -16,7 +16,8 @@ public:
     void declareParam(int index);
 
     std::vector<std::uint8_t> read() const { return owner_.readAsset(path_); }
-    /// A missing or empty asset clears the parameter, and leaves the module with the filter that it has.
+    /// A missing or empty asset clears the parameter, and leaves the module with the filter that it has. So
+    /// does one that the module refuses, which is logged.
     void push();
     void addTo(ResourceMap& resources) const;
 

@@ -1,5 +1,6 @@
 #include "modules/sonvale/SonvaleModuleProcessor.h"
 
+#include "support/Log.h"
 #include "zdsp/modules/sonvale/sonvale.h"
 
 using zdsp::Bytes;
@@ -32,7 +33,11 @@ void sonvale_dspProcessor::declareParams() {
 
 void sonvale_dspProcessor::pushState() {
     setModuleParam(zdsp::sonvale::k_bypass_gain_blob, Bytes::of(bypassGain_));
-    setModuleParam(zdsp::sonvale::k_filter_set_blob, readFilterData(selectedFilter_));
+    if (!setModuleParam(zdsp::sonvale::k_filter_set_blob, readFilterData(selectedFilter_)))
+        logMessage(kLogError,
+                   "sonvale_dsp cannot use the filter '%s': it is damaged, or its coefficients are "
+                   "out of range",
+                   getFilterPath(selectedFilter_).toRawUTF8());
 }
 
 void sonvale_dspProcessor::getDefaultResources(ResourceMap& resources) {

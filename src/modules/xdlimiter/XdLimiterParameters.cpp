@@ -19,6 +19,14 @@ void ExcursionModel::declareParams() {
             ->setMax(kMaxModelFrequencyHz, true);
 }
 
+void ExcursionModel::subGroupParamChanged(int subGroupIndex, int, ChangeSource source) {
+    if (subGroupIndex == kShelving)
+        record_.has_shelving_approximation = true;
+    else if (subGroupIndex == kPeak)
+        record_.has_peak_approximation = true;
+    forwardToParent(source);
+}
+
 void Channel::declareParams() {
     addStringParam(kExcursionXmlName, "ExcursionXmlName", excursionXmlName_, kHidden);
     addFloatParam(kMaxExcursion, "MaxExcursiondB", record_.max_excursion_db, -32.0f, 32.0f, kHidden);
@@ -31,7 +39,13 @@ void Channel::declareParams() {
                   1.0f, kHidden);
     addFloatParam(kAggressiveness, "Aggressiveness", record_.aggressiveness, 0.0f, 1.0f, kHidden);
     addFloatParam(kOutputGain, "OutputGaindB", record_.output_gain_db, -24.0f, 12.0f);
-    addGroup(0, model_);
+    addGroup(kModelGroup, model_);
+}
+
+void Channel::subGroupParamChanged(int subGroupIndex, int, ChangeSource source) {
+    if (subGroupIndex == kModelGroup)
+        record_.has_excursion_model = true;
+    forwardToParent(source);
 }
 
 ChannelArray::ChannelArray(const juce::String& name, zdsp_xdlimiter_channel_state* records, int maxChannels)

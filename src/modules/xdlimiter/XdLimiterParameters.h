@@ -1,5 +1,6 @@
-/// The parameter tree of the excursion limiter, bound to its state record. The module reports each model
-/// with both filters present and nothing here clears those flags, so every push carries them.
+/// The parameter tree of the excursion limiter, bound to its state record. The module keeps its own setting
+/// of a model or model filter that a push leaves out, so an edit of a filter marks both it and the channel's
+/// model present; until then, what the module did not report is not pushed.
 #pragma once
 
 #include "modules/base/RecordGroup.h"
@@ -17,6 +18,7 @@ public:
 
     using RecordGroup::RecordGroup;
     void declareParams() override;
+    void subGroupParamChanged(int subGroupIndex, int paramIndex, ChangeSource source) override;
 
 private:
     zdsp::IirFilterParameters shelving_{"ShelvingApproximation", record_.shelving_approximation};
@@ -35,9 +37,12 @@ public:
         kAggressiveness,
         kOutputGain
     };
+    /// The index of "ExcursionModel" among the channel's groups.
+    static constexpr int kModelGroup = 0;
 
     using RecordGroup::RecordGroup;
     void declareParams() override;
+    void subGroupParamChanged(int subGroupIndex, int paramIndex, ChangeSource source) override;
 
 private:
     /// Only stored, for the tuning tools; the module never sees it.

@@ -2,6 +2,7 @@
 
 #include "zdsp/core/biquad_cascade.h"
 #include "zdsp/core/blob.h"
+#include "zdsp/core/filter_bounds.h"
 #include "zdsp/core/module_base.h"
 #include "zdsp/core/truncate.h"
 
@@ -112,23 +113,47 @@ std::int32_t design_gain(float gain_db, float* coefficients) {
     return 1;
 }
 
+std::int32_t design_any(const zdsp_iir_filter_parameters& filter, std::int32_t sample_rate,
+                        float* coefficients) {
+    switch (filter.type) {
+    case zdsp_iir_filter_parameters_dtype_butterworth_highpass:
+    case zdsp_iir_filter_parameters_dtype_butterworth_lowpass:
+        return zdsp_butterworth_design(filter.order,
+                                       filter.type == zdsp_iir_filter_parameters_dtype_butterworth_highpass,
+                                       coefficients, static_cast<float>(sample_rate), filter.fchz);
+    case zdsp_iir_filter_parameters_dtype_gain:
+        return design_gain(filter.gaindb, coefficients);
+    default:
+        return design_cookbook(filter, sample_rate, coefficients);
+    }
+}
+
+/// Sections in the order b0, b1, b2, c1, c2, whose denominator is 1 - c1 z^-1 - c2 z^-2.
+bool are_bounded(const float* coefficients, std::int32_t num_sections) {
+    for (std::int32_t k = 0; k < num_sections; ++k) {
+        const float* values = coefficients + k * zdsp::k_biquad_coefficients;
+        if (!zdsp::is_bounded_section(values[0], values[1], values[2], -values[3], -values[4]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::int32_t zdsp_biquad_design(const zdsp_iir_filter_parameters* filter, std::int32_t sample_rate,
                                 float* coefficients) {
     if (!filter->enabled || zdsp::enum_number(filter->type) >= zdsp_iir_filter_parameters_dtype_count)
         return 0;
-    switch (filter->type) {
-    case zdsp_iir_filter_parameters_dtype_butterworth_highpass:
-    case zdsp_iir_filter_parameters_dtype_butterworth_lowpass:
-        return zdsp_butterworth_design(filter->order,
-                                       filter->type == zdsp_iir_filter_parameters_dtype_butterworth_highpass,
-                                       coefficients, static_cast<float>(sample_rate), filter->fchz);
-    case zdsp_iir_filter_parameters_dtype_gain:
-        return design_gain(filter->gaindb, coefficients);
-    default:
-        return design_cookbook(*filter, sample_rate, coefficients);
-    }
+    const std::int32_t num_sections = design_any(*filter, sample_rate, coefficients);
+    // Below a rate of 1 only the gain type writes its section.
+    const bool written = sample_rate >= 1 || filter->type == zdsp_iir_filter_parameters_dtype_gain;
+    if (!written || are_bounded(coefficients, num_sections))
+        return num_sections;
+    // Gains far beyond any tuning's, or a q that leaves no room in float, give sections that are not finite
+    // or not stable. They become plain wires, as if nothing had been asked for.
+    for (std::int32_t k = 0; k < num_sections; ++k)
+        write_section({1.0f, 0.0f, 0.0f, 0.0f, 0.0f}, coefficients, k);
+    return 0;
 }
 
 std::int32_t zdsp_butterworth_design(std::int32_t order, std::int32_t highpass, float* coefficients,

@@ -16,28 +16,30 @@ void advance(std::int32_t& position, std::int32_t count, std::int32_t capacity) 
         position = 0;
 }
 
-/// Takes each sample from `oldest` before storing its successor at `newest`; neither wraps.
+/// Takes each sample from `oldest` before storing its successor at `newest`; neither wraps. A store lands
+/// `lead` samples after the load that it must follow, so a step may move fewer samples than that at once.
 void exchange(const float* oldest, float* newest, const float* input, float* output, std::int32_t count) {
-    constexpr int k_step = 2 * kLanes;
-    // A step reads all of its delayed samples before it stores any input.
-    const bool reads_its_own_writes = newest > oldest && newest - oldest < k_step;
-    if (!reads_its_own_writes) {
-        for (const float* const end = oldest + count / k_step * k_step; oldest != end;) {
-            const Float4 delayed0 = loadAdvancing(oldest);
-            const Float4 delayed1 = loadAdvancing(oldest);
-            const Float4 arriving0 = loadAdvancing(input);
-            const Float4 arriving1 = loadAdvancing(input);
-            storeAdvancing(newest, arriving0);
-            storeAdvancing(newest, arriving1);
-            storeAdvancing(output, delayed0);
-            storeAdvancing(output, delayed1);
+    const std::ptrdiff_t lead = newest - oldest;
+    if (lead <= 0 || lead >= 2 * kLanes) {
+        for (; count >= 2 * kLanes; count -= 2 * kLanes, oldest += 2 * kLanes, newest += 2 * kLanes,
+                                    input += 2 * kLanes, output += 2 * kLanes) {
+            const Float4Pair delayed = loadPair(oldest);
+            storePair(newest, loadPair(input));
+            storePair(output, delayed);
         }
-        count %= k_step;
     }
-    for (std::int32_t i = 0; i < count; ++i) {
-        const float delayed = oldest[i];
-        newest[i] = input[i];
-        output[i] = delayed;
+    if (lead <= 0 || lead >= kLanes) {
+        for (; count >= kLanes;
+             count -= kLanes, oldest += kLanes, newest += kLanes, input += kLanes, output += kLanes) {
+            const Float4 delayed = load(oldest);
+            store(newest, load(input));
+            store(output, delayed);
+        }
+    }
+    for (; count > 0; --count, ++oldest, ++newest, ++input, ++output) {
+        const float delayed = *oldest;
+        *newest = *input;
+        *output = delayed;
     }
 }
 

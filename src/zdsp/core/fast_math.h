@@ -101,6 +101,7 @@ inline float zdsp_fast_reciprocal_fine(float x) {
 // The same results for arrays; input and output may be the same array.
 void zdsp_fast_log2_vec(const float* input, float* output, std::int32_t count);
 void zdsp_fast_log2_fine_vec(const float* input, float* output, std::int32_t count);
+void zdsp_fast_exp2_vec(const float* input, float* output, std::int32_t count);
 void zdsp_fast_exp2_fine_vec(const float* input, float* output, std::int32_t count);
 void zdsp_fast_exp2_fine_inplace(float* values, std::int32_t count);
 void zdsp_fast_reciprocal_fine_inplace(float* values, std::int32_t count);

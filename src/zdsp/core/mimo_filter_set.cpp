@@ -1,6 +1,7 @@
 #include "zdsp/core/mimo_filter_set.h"
 
 #include "zdsp/core/field_callbacks.h"
+#include "zdsp/core/filter_bounds.h"
 
 #include <zdsp_mimo_filter.nanopb.h>
 
@@ -66,7 +67,7 @@ private:
     bool read_filter(pb_istream_t& stream, zdsp_mimo_filter& filter) const {
         float_list_reader taps{storing_ ? filter.taps : nullptr, set_.max_taps};
         zdsp_mimo_filter_filter_m message{.filter = field_callback(taps)};
-        if (!read_message(stream, message))
+        if (!read_message(stream, message) || !is_bounded_gain(taps.absolute_sum))
             return false;
         if (storing_)
             filter.num_taps = taps.count;

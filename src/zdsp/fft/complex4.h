@@ -1,10 +1,19 @@
 /// Four complex values with their real and imaginary parts in a vector each, and views that load and store
 /// them from the layouts that complex arrays come in. Indices count complex values.
+///
+/// Everything here is forced inline: the transforms are made of these, and a call would return its
+/// four complex values through memory.
 #pragma once
 
 #include "support/Simd.h"
 
 #include <cstddef>
+
+#if defined(__ARM_NEON)
+#include <arm_neon.h>
+#endif
+
+#define ZDSP_COMPLEX4_INLINE [[gnu::always_inline]] inline
 
 namespace zdsp {
 
@@ -13,23 +22,43 @@ struct complex4 {
     zelvo::simd::Float4 im;
 };
 
-inline complex4 operator+(complex4 a, complex4 b) {
+/// a + b c and a - b c, rounded after the product as well as after the sum. NEON's multiply-accumulate is
+/// not fused, so it gives the same bits as the two operations and saves one instruction.
+ZDSP_COMPLEX4_INLINE zelvo::simd::Float4 multiply_add(zelvo::simd::Float4 a, zelvo::simd::Float4 b,
+                                                      zelvo::simd::Float4 c) {
+#if defined(__ARM_NEON)
+    return vmlaq_f32(a, b, c);
+#else
+    return a + b * c;
+#endif
+}
+
+ZDSP_COMPLEX4_INLINE zelvo::simd::Float4 multiply_subtract(zelvo::simd::Float4 a, zelvo::simd::Float4 b,
+                                                           zelvo::simd::Float4 c) {
+#if defined(__ARM_NEON)
+    return vmlsq_f32(a, b, c);
+#else
+    return a - b * c;
+#endif
+}
+
+ZDSP_COMPLEX4_INLINE complex4 operator+(complex4 a, complex4 b) {
     return {a.re + b.re, a.im + b.im};
 }
 
-inline complex4 operator-(complex4 a, complex4 b) {
+ZDSP_COMPLEX4_INLINE complex4 operator-(complex4 a, complex4 b) {
     return {a.re - b.re, a.im - b.im};
 }
 
-inline complex4 operator*(complex4 a, complex4 b) {
-    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+ZDSP_COMPLEX4_INLINE complex4 operator*(complex4 a, complex4 b) {
+    return {multiply_subtract(a.re * b.re, a.im, b.im), multiply_add(a.re * b.im, a.im, b.re)};
 }
 
-inline complex4 operator*(complex4 a, zelvo::simd::Float4 gain) {
+ZDSP_COMPLEX4_INLINE complex4 operator*(complex4 a, zelvo::simd::Float4 gain) {
     return {a.re * gain, a.im * gain};
 }
 
-inline complex4 reverse(complex4 a) {
+ZDSP_COMPLEX4_INLINE complex4 reverse(complex4 a) {
     return {zelvo::simd::reverse(a.re), zelvo::simd::reverse(a.im)};
 }
 
@@ -38,19 +67,35 @@ template <class Float>
 struct interleaved_view {
     Float* data;
 
-    complex4 load(std::ptrdiff_t k) const {
+    ZDSP_COMPLEX4_INLINE complex4 load(std::ptrdiff_t k) const {
+#if defined(__ARM_NEON)
+        const float32x4x2_t pairs = vld2q_f32(data + 2 * k);
+        return {pairs.val[0], pairs.val[1]};
+#else
         using namespace zelvo;
         const simd::Float4 low = simd::load(data + 2 * k);
         const simd::Float4 high = simd::load(data + 2 * k + simd::kLanes);
         return {simd::shuffle<0, 2, 4, 6>(low, high), simd::shuffle<1, 3, 5, 7>(low, high)};
+#endif
     }
-    void store(std::ptrdiff_t k, complex4 value) const {
+    ZDSP_COMPLEX4_INLINE void store(std::ptrdiff_t k, complex4 value) const {
+#if defined(__ARM_NEON)
+        // A pair of registers for vst2 would be built on the stack; a zip stays in registers.
+        const float32x4x2_t pairs = vzipq_f32(value.re, value.im);
+        vst1q_f32(data + 2 * k, pairs.val[0]);
+        vst1q_f32(data + 2 * k + zelvo::simd::kLanes, pairs.val[1]);
+#else
         using namespace zelvo;
         simd::store(data + 2 * k, simd::shuffle<0, 4, 1, 5>(value.re, value.im));
         simd::store(data + 2 * k + simd::kLanes, simd::shuffle<2, 6, 3, 7>(value.re, value.im));
+#endif
     }
-    Float& re(std::ptrdiff_t k) const { return data[2 * k]; }
-    Float& im(std::ptrdiff_t k) const { return data[2 * k + 1]; }
+    Float& re(std::ptrdiff_t k) const {
+        return data[2 * k];
+    }
+    Float& im(std::ptrdiff_t k) const {
+        return data[2 * k + 1];
+    }
 };
 
 /// An array of real parts and an array of imaginary parts.
@@ -59,10 +104,10 @@ struct planar_view {
     Float* real_parts;
     Float* imaginary_parts;
 
-    complex4 load(std::ptrdiff_t k) const {
+    ZDSP_COMPLEX4_INLINE complex4 load(std::ptrdiff_t k) const {
         return {zelvo::simd::load(real_parts + k), zelvo::simd::load(imaginary_parts + k)};
     }
-    void store(std::ptrdiff_t k, complex4 value) const {
+    ZDSP_COMPLEX4_INLINE void store(std::ptrdiff_t k, complex4 value) const {
         zelvo::simd::store(real_parts + k, value.re);
         zelvo::simd::store(imaginary_parts + k, value.im);
     }
@@ -75,15 +120,25 @@ template <class Float>
 struct blocked_view {
     Float* data;
 
-    complex4 load(std::ptrdiff_t k) const {
+    ZDSP_COMPLEX4_INLINE complex4 load(std::ptrdiff_t k) const {
         return {zelvo::simd::load(data + 2 * k), zelvo::simd::load(data + 2 * k + zelvo::simd::kLanes)};
     }
-    void store(std::ptrdiff_t k, complex4 value) const {
+    ZDSP_COMPLEX4_INLINE void store(std::ptrdiff_t k, complex4 value) const {
         zelvo::simd::store(data + 2 * k, value.re);
         zelvo::simd::store(data + 2 * k + zelvo::simd::kLanes, value.im);
     }
     Float& re(std::ptrdiff_t k) const { return data[2 * k - k % zelvo::simd::kLanes]; }
     Float& im(std::ptrdiff_t k) const { return (&re(k))[zelvo::simd::kLanes]; }
 };
+
+/// The layout of a transform's own buffers and tables: NEON loads interleaved pairs in one instruction,
+/// SSE needs shuffles for them.
+#if defined(__ARM_NEON)
+template <class Float>
+using packed_view = interleaved_view<Float>;
+#else
+template <class Float>
+using packed_view = blocked_view<Float>;
+#endif
 
 } // namespace zdsp

@@ -4,6 +4,7 @@
 #include "zdsp/fft/fft.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace zdsp {
 
@@ -18,23 +19,47 @@ float* spectrum_accumulator::finish() {
     return sum_;
 }
 
-template <int Count>
-void spectrum_accumulator::sum_queue() {
-    // Local copies, since the compiler must assume that a vector store changes any member.
-    const auto queue = queue_;
-    const bool has_sum = has_sum_;
-    const std::ptrdiff_t bins = padded_bins_;
-    const planar_view<float> sum{sum_, sum_ + bins};
+namespace {
+
+/// A plain function, forced inline, so that the sum, the size and the pointers stay in registers: the
+/// pointers move on, which spares an address computation for each load.
+template <int Count, bool AddsToSum>
+[[gnu::always_inline]] inline void sum_products(float* sum, std::array<const float*, 2 * Count> parts,
+                                                std::ptrdiff_t bins) {
     const auto view = [bins](const float* spectrum) {
         return planar_view<const float>{spectrum, spectrum + bins};
     };
+    float* sum_parts = sum;
     for (std::ptrdiff_t k = 0; k < bins; k += zelvo::simd::kLanes) {
-        complex4 total = view(queue[0].a).load(k) * view(queue[0].b).load(k);
+        complex4 total = view(parts[0]).load(0) * view(parts[1]).load(0);
 #pragma GCC unroll 4
         for (int i = 1; i < Count; ++i)
-            total = total + view(queue[i].a).load(k) * view(queue[i].b).load(k);
-        sum.store(k, has_sum ? sum.load(k) + total : total);
+            total = total + view(parts[2 * i]).load(0) * view(parts[2 * i + 1]).load(0);
+        const planar_view<float> out{sum_parts, sum_parts + bins};
+        if constexpr (AddsToSum)
+            total = out.load(0) + total;
+        out.store(0, total);
+#pragma GCC unroll 8
+        for (auto& part : parts)
+            part += zelvo::simd::kLanes;
+        sum_parts += zelvo::simd::kLanes;
     }
+}
+
+} // namespace
+
+template <int Count>
+void spectrum_accumulator::sum_queue() {
+    std::array<const float*, 2 * Count> factors{};
+    for (int i = 0; i < Count; ++i) {
+        factors[2 * i] = queue_[i].a;
+        factors[2 * i + 1] = queue_[i].b;
+    }
+    // One loop for each case, since a choice between two sums inside it would go through memory.
+    if (has_sum_)
+        sum_products<Count, true>(sum_, factors, padded_bins_);
+    else
+        sum_products<Count, false>(sum_, factors, padded_bins_);
 }
 
 void spectrum_accumulator::flush() {

@@ -20,11 +20,13 @@ template <class View>
 struct exchanged {
     View view;
 
-    complex4 load(ptrdiff_t k) const {
+    ZDSP_COMPLEX4_INLINE complex4 load(ptrdiff_t k) const {
         const complex4 value = view.load(k);
         return {value.im, value.re};
     }
-    void store(ptrdiff_t k, complex4 value) const { view.store(k, {value.im, value.re}); }
+    ZDSP_COMPLEX4_INLINE void store(ptrdiff_t k, complex4 value) const {
+        view.store(k, {value.im, value.re});
+    }
 };
 
 template <class View>
@@ -32,13 +34,13 @@ struct scaled {
     View view;
     Float4 gain;
 
-    void store(ptrdiff_t k, complex4 value) const { view.store(k, value * gain); }
+    ZDSP_COMPLEX4_INLINE void store(ptrdiff_t k, complex4 value) const { view.store(k, value * gain); }
 };
 
 using input_view = interleaved_view<const float>;
 using output_view = interleaved_view<float>;
-using blocked_input = blocked_view<const float>;
-using blocked_output = blocked_view<float>;
+using packed_input = packed_view<const float>;
+using packed_output = packed_view<float>;
 
 template <class View>
 void set(View view, ptrdiff_t k, std::complex<double> value) {
@@ -47,80 +49,206 @@ void set(View view, ptrdiff_t k, std::complex<double> value) {
 }
 
 /// a - i b
-complex4 minus_i(complex4 a, complex4 b) {
+ZDSP_COMPLEX4_INLINE complex4 minus_i(complex4 a, complex4 b) {
     return {a.re + b.im, a.im - b.re};
 }
 
 /// a + i b
-complex4 plus_i(complex4 a, complex4 b) {
+ZDSP_COMPLEX4_INLINE complex4 plus_i(complex4 a, complex4 b) {
     return {a.re - b.im, a.im + b.re};
 }
 
-/// The four-point transform of the values `spacing` apart from k on.
-template <class Source>
-[[gnu::always_inline]] inline std::array<complex4, 4> dft4(Source source, ptrdiff_t k, ptrdiff_t spacing) {
-    const complex4 x0 = source.load(k);
-    const complex4 x2 = source.load(k + 2 * spacing);
+/// The four-point transform of x0 to x3.
+ZDSP_COMPLEX4_INLINE std::array<complex4, 4> butterfly4(complex4 x0, complex4 x1, complex4 x2, complex4 x3) {
     const complex4 even_sum = x0 + x2;
     const complex4 even_difference = x0 - x2;
-    const complex4 x1 = source.load(k + spacing);
-    const complex4 x3 = source.load(k + 3 * spacing);
     const complex4 odd_sum = x1 + x3;
     const complex4 odd_difference = x1 - x3;
     return {even_sum + odd_sum, minus_i(even_difference, odd_difference), even_sum - odd_sum,
             plus_i(even_difference, odd_difference)};
 }
 
+/// The four-point transform of the values `spacing` apart from k on.
+template <class Source>
+ZDSP_COMPLEX4_INLINE std::array<complex4, 4> dft4(Source source, ptrdiff_t k, ptrdiff_t spacing) {
+    const complex4 x0 = source.load(k);
+    const complex4 x2 = source.load(k + 2 * spacing);
+    const complex4 x1 = source.load(k + spacing);
+    const complex4 x3 = source.load(k + 3 * spacing);
+    return butterfly4(x0, x1, x2, x3);
+}
+
+/// A complex value in every lane.
+ZDSP_COMPLEX4_INLINE complex4 broadcast(const float* value) {
+#if defined(__ARM_NEON)
+    return {vld1q_dup_f32(value), vld1q_dup_f32(value + 1)};
+#else
+    return {Float4(value[0]), Float4(value[1])};
+#endif
+}
+
+/// Stores lane j of y0 to y3 as the values k + 4 j to k + 4 j + 3.
+ZDSP_COMPLEX4_INLINE void store_transposed(packed_output output, ptrdiff_t k, complex4 y0, complex4 y1,
+                                           complex4 y2, complex4 y3) {
+#if defined(__arm__) && defined(__ARM_NEON)
+    // Zips of y0 with y2 and of y1 with y3 give pairs that four-way interleaving stores put side by side.
+    // The stores take their registers in a fixed pattern, which the compiler does not find by itself.
+    register float32x4_t r0 asm("q8") = y0.re;
+    register float32x4_t i0 asm("q9") = y0.im;
+    register float32x4_t r1 asm("q10") = y1.re;
+    register float32x4_t i1 asm("q11") = y1.im;
+    register float32x4_t r2 asm("q12") = y2.re;
+    register float32x4_t i2 asm("q13") = y2.im;
+    register float32x4_t r3 asm("q14") = y3.re;
+    register float32x4_t i3 asm("q15") = y3.im;
+    float* data = &output.re(k);
+    asm volatile("vzip.32 q8, q12\n\t"
+                 "vzip.32 q9, q13\n\t"
+                 "vzip.32 q10, q14\n\t"
+                 "vzip.32 q11, q15\n\t"
+                 "vst4.32 {d16, d18, d20, d22}, [%[data]]!\n\t"
+                 "vst4.32 {d17, d19, d21, d23}, [%[data]]!\n\t"
+                 "vst4.32 {d24, d26, d28, d30}, [%[data]]!\n\t"
+                 "vst4.32 {d25, d27, d29, d31}, [%[data]]"
+                 : [data] "+r"(data), "=m"(*reinterpret_cast<float(*)[8 * k_lanes]>(data)), "+w"(r0),
+                   "+w"(i0), "+w"(r1), "+w"(i1), "+w"(r2), "+w"(i2), "+w"(r3), "+w"(i3));
+#else
+    zelvo::simd::transpose(y0.re, y1.re, y2.re, y3.re);
+    zelvo::simd::transpose(y0.im, y1.im, y2.im, y3.im);
+    output.store(k, y0);
+    output.store(k + k_lanes, y1);
+    output.store(k + 2 * k_lanes, y2);
+    output.store(k + 3 * k_lanes, y3);
+#endif
+}
+
 /// Four neighbouring butterflies at a time, transposed so that lane u goes on to give the bins 4 k + u.
 template <class Source>
-void first_pass(blocked_output output, Source source, blocked_input twiddles, ptrdiff_t n) {
+void first_pass(packed_output output, Source source, packed_input twiddles, ptrdiff_t n) {
     const ptrdiff_t quarter = n / 4;
     for (ptrdiff_t k = 0; k < quarter; k += k_lanes) {
         auto [y0, y1, y2, y3] = dft4(source, k, quarter);
         y1 = y1 * twiddles.load(3 * k);
         y2 = y2 * twiddles.load(3 * k + k_lanes);
         y3 = y3 * twiddles.load(3 * k + 2 * k_lanes);
-        zelvo::simd::transpose(y0.re, y1.re, y2.re, y3.re);
-        zelvo::simd::transpose(y0.im, y1.im, y2.im, y3.im);
-        output.store(4 * k, y0);
-        output.store(4 * k + k_lanes, y1);
-        output.store(4 * k + 2 * k_lanes, y2);
-        output.store(4 * k + 3 * k_lanes, y3);
+        store_transposed(output, 4 * k, y0, y1, y2, y3);
     }
 }
 
+/// The twiddles of legs 1 to 3 of a group, complex values that every lane shares.
+class leg_twiddles {
+public:
+    ZDSP_COMPLEX4_INLINE explicit leg_twiddles(const float* values)
+#if defined(__ARM_NEON)
+        : first_two_(vld1q_f32(values)), third_(vld1_f32(values + 4)){}
+#else
+        : legs_{broadcast(values), broadcast(values + 2), broadcast(values + 4)} {
+    }
+#endif
+
+          /// The same bits as the product of complex4 values.
+          template <int Leg>
+          ZDSP_COMPLEX4_INLINE complex4 turn(complex4 y) const {
+#if defined(__ARM_NEON)
+        // Multiplications by a lane spare the registers of broadcast copies.
+        const float32x2_t w = Leg == 1   ? vget_low_f32(first_two_)
+                              : Leg == 2 ? vget_high_f32(first_two_)
+                                         : third_;
+        return {vmlsq_lane_f32(vmulq_lane_f32(y.re, w, 0), y.im, w, 1),
+                vmlaq_lane_f32(vmulq_lane_f32(y.re, w, 1), y.im, w, 0)};
+#else
+        return y * legs_[Leg - 1];
+#endif
+    }
+
+private:
+#if defined(__ARM_NEON)
+    float32x4_t first_two_;
+    float32x2_t third_;
+#else
+    std::array<complex4, 3> legs_;
+#endif
+};
+
+/// Stores y0 to y3 at k, k + spacing, k + 2 spacing and k + 3 spacing.
+template <class Sink>
+ZDSP_COMPLEX4_INLINE void store_spaced(Sink sink, ptrdiff_t k, ptrdiff_t spacing, complex4 y0, complex4 y1,
+                                       complex4 y2, complex4 y3) {
+    sink.store(k, y0);
+    sink.store(k + spacing, y1);
+    sink.store(k + 2 * spacing, y2);
+    sink.store(k + 3 * spacing, y3);
+}
+
+#if defined(__arm__) && defined(__ARM_NEON)
+/// Four complex4 values from their parts, interleaved, `spacing` complex values apart from `data` on.
+ZDSP_COMPLEX4_INLINE void store_spaced_parts(float* data, ptrdiff_t spacing, float32x4_t re0, float32x4_t im0,
+                                             float32x4_t re1, float32x4_t im1, float32x4_t re2,
+                                             float32x4_t im2, float32x4_t re3, float32x4_t im3) {
+    // Two-way interleaving stores, each of a pair of registers that the compiler does not pair by itself.
+    register float32x4_t r0 asm("q8") = re0;
+    register float32x4_t i0 asm("q9") = im0;
+    register float32x4_t r1 asm("q10") = re1;
+    register float32x4_t i1 asm("q11") = im1;
+    register float32x4_t r2 asm("q12") = re2;
+    register float32x4_t i2 asm("q13") = im2;
+    register float32x4_t r3 asm("q14") = re3;
+    register float32x4_t i3 asm("q15") = im3;
+    asm volatile("vst2.32 {d16-d19}, [%[data]], %[step]\n\t"
+                 "vst2.32 {d20-d23}, [%[data]], %[step]\n\t"
+                 "vst2.32 {d24-d27}, [%[data]], %[step]\n\t"
+                 "vst2.32 {d28-d31}, [%[data]]"
+                 : [data] "+r"(data)
+                 : [step] "r"(2 * spacing * static_cast<ptrdiff_t>(sizeof(float))), "w"(r0), "w"(i0), "w"(r1),
+                   "w"(i1), "w"(r2), "w"(i2), "w"(r3), "w"(i3)
+                 : "memory");
+}
+
+ZDSP_COMPLEX4_INLINE void store_spaced(interleaved_view<float> sink, ptrdiff_t k, ptrdiff_t spacing,
+                                       complex4 y0, complex4 y1, complex4 y2, complex4 y3) {
+    store_spaced_parts(&sink.re(k), spacing, y0.re, y0.im, y1.re, y1.im, y2.re, y2.im, y3.re, y3.im);
+}
+
+ZDSP_COMPLEX4_INLINE void store_spaced(exchanged<interleaved_view<float>> sink, ptrdiff_t k,
+                                       ptrdiff_t spacing, complex4 y0, complex4 y1, complex4 y2,
+                                       complex4 y3) {
+    store_spaced_parts(&sink.view.re(k), spacing, y0.im, y0.re, y1.im, y1.re, y2.im, y2.re, y3.im, y3.re);
+}
+#endif
+
+template <class View>
+ZDSP_COMPLEX4_INLINE void store_spaced(scaled<View> sink, ptrdiff_t k, ptrdiff_t spacing, complex4 y0,
+                                       complex4 y1, complex4 y2, complex4 y3) {
+    store_spaced(sink.view, k, spacing, y0 * sink.gain, y1 * sink.gain, y2 * sink.gain, y3 * sink.gain);
+}
+
 /// Splits each of `count` interleaved transforms into four. Neighbouring lanes share their twiddles.
-void middle_pass(blocked_output output, blocked_input input, input_view twiddles, ptrdiff_t n,
-                 ptrdiff_t count) {
+/// A `Count` other than 0 fixes the count, so that one vector a group needs no inner loop.
+template <ptrdiff_t Count>
+void middle_pass(packed_output output, packed_input input, const float* twiddles, ptrdiff_t n,
+                 ptrdiff_t variable_count) {
+    const ptrdiff_t count = Count != 0 ? Count : variable_count;
     const ptrdiff_t quarter = n / 4;
-    for (ptrdiff_t start = 0; start < quarter; start += count, twiddles.data += 6) {
-        const complex4 w1{twiddles.re(0), twiddles.im(0)};
-        const complex4 w2{twiddles.re(1), twiddles.im(1)};
-        const complex4 w3{twiddles.re(2), twiddles.im(2)};
+    for (ptrdiff_t start = 0; start < quarter; start += count, twiddles += 6) {
+        const leg_twiddles w(twiddles);
         for (ptrdiff_t k = 0; k < count; k += k_lanes) {
             const auto [y0, y1, y2, y3] = dft4(input, start + k, quarter);
-            output.store(4 * start + k, y0);
-            output.store(4 * start + k + 2 * count, y2 * w2);
-            output.store(4 * start + k + count, y1 * w1);
-            output.store(4 * start + k + 3 * count, y3 * w3);
+            store_spaced(output, 4 * start + k, count, y0, w.turn<1>(y1), w.turn<2>(y2), w.turn<3>(y3));
         }
     }
 }
 
 template <class Sink>
-void last_pass4(Sink sink, blocked_input input, ptrdiff_t n) {
+void last_pass4(Sink sink, packed_input input, ptrdiff_t n) {
     const ptrdiff_t quarter = n / 4;
     for (ptrdiff_t k = 0; k < quarter; k += k_lanes) {
         const auto [y0, y1, y2, y3] = dft4(input, k, quarter);
-        sink.store(k, y0);
-        sink.store(k + quarter, y1);
-        sink.store(k + 2 * quarter, y2);
-        sink.store(k + 3 * quarter, y3);
+        store_spaced(sink, k, quarter, y0, y1, y2, y3);
     }
 }
 
 template <class Sink>
-void last_pass8(Sink sink, blocked_input input, ptrdiff_t n) {
+void last_pass8(Sink sink, packed_input input, ptrdiff_t n) {
     const Float4 sqrt_half(std::numbers::sqrt2_v<float> / 2);
     const ptrdiff_t eighth = n / 8;
     for (ptrdiff_t k = 0; k < eighth; k += k_lanes) {
@@ -151,7 +279,7 @@ void last_pass(Sink sink, const float* input, ptrdiff_t n) {
 /// Takes every bin from 1 to n / 2, with its mirror image, from the spectrum of n packed sample pairs to
 /// the spectrum of the 2 n samples, or back, times 2 `gain`.
 template <bool Inverse, class Sink, class Source>
-void cross_mirrored_bins(Sink sink, Source source, blocked_input twiddles, ptrdiff_t n, Float4 gain) {
+void cross_mirrored_bins(Sink sink, Source source, packed_input twiddles, ptrdiff_t n, Float4 gain) {
     for (ptrdiff_t k = 0; k < n / 2; k += k_lanes) {
         const complex4 low = source.load(k + 1);
         const complex4 high = reverse(source.load(n - k - k_lanes));
@@ -177,7 +305,7 @@ vector_fft::vector_fft(int n, float* tables)
     for (ptrdiff_t k = 0; k < n_ / 4; ++k) {
         const ptrdiff_t lane = k % k_lanes;
         for (ptrdiff_t leg = 1; leg < 4; ++leg)
-            set(blocked_output{first_twiddles_}, 3 * (k - lane) + (leg - 1) * k_lanes + lane,
+            set(packed_output{first_twiddles_}, 3 * (k - lane) + (leg - 1) * k_lanes + lane,
                 root_of_unity(k * leg, n_));
     }
     ptrdiff_t next = 0;
@@ -193,7 +321,10 @@ int vector_fft::leading_passes(Source source) {
     int current = 0;
     const float* twiddles = middle_twiddles_;
     for (ptrdiff_t length = n_ / 4, count = 4; length > k_last_radix; length /= 4, count *= 4) {
-        middle_pass({buffers_[1 - current]}, {buffers_[current]}, {twiddles}, n_, count);
+        if (count == k_lanes)
+            middle_pass<k_lanes>({buffers_[1 - current]}, {buffers_[current]}, twiddles, n_, count);
+        else
+            middle_pass<0>({buffers_[1 - current]}, {buffers_[current]}, twiddles, n_, count);
         twiddles += length / 4 * 6;
         current = 1 - current;
     }
@@ -215,7 +346,7 @@ std::uint64_t vector_real_fft::table_size(int n) {
 
 vector_real_fft::vector_real_fft(int n, float* tables) : twiddles_(tables), fft_(n / 2, tables + n / 2) {
     for (ptrdiff_t k = 1; k <= n / 4; ++k)
-        set(blocked_output{twiddles_}, k - 1, root_of_unity(k + n / 4, n));
+        set(packed_output{twiddles_}, k - 1, root_of_unity(k + n / 4, n));
 }
 
 template <class Spectrum>
@@ -241,7 +372,9 @@ void vector_real_fft::inverse_from(float* dst, Spectrum spectrum) {
     packed.im(0) = (spectrum.re(0) - spectrum.re(half)) * gain;
     cross_mirrored_bins<true>(packed, spectrum, {twiddles_}, half, gain);
 
-    const int current = fft_.leading_passes(exchanged<planar_view<float>>{packed});
+    // The planar spectrum read with its parts exchanged.
+    const int current =
+        fft_.leading_passes(planar_view<const float>{packed.imaginary_parts, packed.real_parts});
     last_pass(exchanged<output_view>{{dst}}, fft_.buffers_[current], half);
 }
 

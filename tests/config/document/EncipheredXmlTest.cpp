@@ -5,6 +5,8 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/documents/Documents.h"
 
+#include <cryptopp/osrng.h>
+#include <cryptopp/rsa.h>
 #include <gmock/gmock.h>
 
 namespace {
@@ -85,6 +87,62 @@ TEST(EncipheredXml, AKeyThatDoesNotDecodeIsLoggedAndAnInvalidOneIsNot) {
     EXPECT_THAT(log.messages(), IsEmpty());
     EXPECT_EQ(decipherDocument(stream, "AAAA", ""), nullptr);
     EXPECT_THAT(log.messages(), ElementsAre(kCannotDecipher));
+}
+
+/// A key pair of its own, and a document key of any length wrapped for it.
+class TestKeys {
+public:
+    TestKeys() {
+        constexpr unsigned kModulusBits = 1024;
+        privateKey_.GenerateRandomWithKeySize(random_, kModulusBits);
+        std::string der;
+        CryptoPP::StringSink sink(der);
+        privateKey_.DEREncodePrivateKey(sink);
+        keyText_ = toBase64(der);
+    }
+
+    const juce::String& keyText() const { return keyText_; }
+
+    juce::String wrap(const juce::MemoryBlock& documentKey) {
+        const CryptoPP::RSAES_OAEP_SHA_Encryptor encryptor(privateKey_);
+        const std::string hex =
+            juce::String::toHexString(documentKey.getData(), static_cast<int>(documentKey.getSize()), 0)
+                .toStdString();
+        std::string wrapped(encryptor.CiphertextLength(hex.size()), '\0');
+        encryptor.Encrypt(random_, reinterpret_cast<const CryptoPP::byte*>(hex.data()), hex.size(),
+                          reinterpret_cast<CryptoPP::byte*>(wrapped.data()));
+        return toBase64(wrapped);
+    }
+
+private:
+    CryptoPP::AutoSeededRandomPool random_;
+    CryptoPP::RSA::PrivateKey privateKey_;
+    juce::String keyText_;
+};
+
+TEST(EncipheredXml, TheDocumentKeyMustHaveThirtyTwoBytes) {
+    TestKeys keys;
+    juce::MemoryBlock documentKey(33);
+    for (size_t index = 0; index < documentKey.getSize(); ++index)
+        documentKey[index] = static_cast<char>(index * 7 + 1);
+    const juce::MemoryBlock usedPart(documentKey.getData(), 32);
+    const std::string document = encipher("<a/>", usedPart);
+
+    for (const size_t length : {31, 32, 33}) {
+        SCOPED_TRACE(length);
+        juce::MemoryInputStream stream(document.data(), document.size(), false);
+        const LogCapture log;
+        const auto root = decipherDocument(stream, keys.keyText(),
+                                           keys.wrap(juce::MemoryBlock(documentKey.getData(), length)));
+        if (length == 32) {
+            ASSERT_NE(root, nullptr);
+            EXPECT_TRUE(root->hasTagName("a"));
+            EXPECT_THAT(log.messages(), IsEmpty());
+        } else {
+            EXPECT_EQ(root, nullptr);
+            EXPECT_THAT(log.messages(), ElementsAre(kCannotDecipher));
+        }
+    }
 }
 
 TEST(ObfuscatorInputStream, TheKeyChoosesWhichOfItsBytesGoesFirst) {

@@ -50,11 +50,22 @@ TEST(TapCoding, EachGrammarReadsItsOwnWay) {
     }
 }
 
-TEST(TapCoding, ReportsTapsThatAreNotFinite) {
-    for (const Case& c : {Case{kQuavTaps, Form::Text, "1 nan"}, Case{kMimoTaps, Form::Text, "1 1e39"},
-                          Case{kSfxTaps, Form::LittleEndian, "AAAAPwAAwH8AAIA/"}}) {
+// 2^20 is the most gain that taps may have: sum |h| is what a full-scale input can be amplified by.
+TEST(TapCoding, ReportsTapsThatAreNotFiniteOrTooLoud) {
+    const struct {
+        Case c;
+        TapStatus status;
+    } cases[] = {
+        {{kQuavTaps, Form::Text, "1 nan"}, TapStatus::OutOfRange},
+        {{kMimoTaps, Form::Text, "1 1e39"}, TapStatus::OutOfRange},
+        {{kSfxTaps, Form::LittleEndian, "AAAAPwAAwH8AAIA/"}, TapStatus::OutOfRange},
+        {{kFilterBankTaps, Form::Text, "[3e38]"}, TapStatus::OutOfRange},
+        {{kMimoTaps, Form::Text, "[-349526 349526 349526]"}, TapStatus::OutOfRange},
+        {{kMimoTaps, Form::Text, "[-349525 349525 349525]"}, TapStatus::Ok},
+    };
+    for (const auto& [c, status] : cases) {
         Taps taps{};
-        EXPECT_EQ(decode(c, taps), TapStatus::NotFinite) << c.content;
+        EXPECT_EQ(decode(c, taps), status) << c.content;
     }
 }
 

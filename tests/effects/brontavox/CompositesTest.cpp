@@ -1,6 +1,7 @@
 #include "effects/brontavox/Brontavox2Processor.h"
 #include "framework/assets/ZelvoPluginProcessorMemoryAssets.h"
 #include "tests/effects/brontavox/stages/BankTesting.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/Parameters.h"
 #include "tests/support/host/Examples.h"
 
@@ -108,6 +109,24 @@ TEST(Brontavox, ItsHighPassWaitsToBeEnabledAndEachBandHasItsOwnDynamics) {
     EXPECT_NEAR(gainDbAt(host, 6000), 6.0, 0.13);
     setParam(host.processor(), "BrontaEQ/bqs/Filter/enabled", 1);
     EXPECT_NEAR(gainDbAt(host, 300), -10 * std::log10(1 + std::pow(400.0 / 300, 16)), 0.05);
+}
+
+TEST(Brontavox, ABankWithATapThatCouldNotStayFiniteIsRefusedAndLogged) {
+    std::vector<std::vector<FilterBankFilter>> bands(6, {bankFilter({1}, FilterPhaseType::LinearPhase, 0)});
+    bands[2][0].taps = {0.5f, 3e38f};
+    zelvo::test::AssetFiles assets = loadExample("Brontavox").tuning.assets;
+    assets["Brontavox/Loud.xml"] = bankText(bands).toStdString();
+    const LogCapture log;
+    TestHost host(
+        {.types = {"Brontavox"},
+         .preset = element("Brontavox", "<BandsplitPlugin selectedFilterPath='Brontavox/Loud.xml'/>"),
+         .assets = assets});
+    host.prepare();
+    EXPECT_TRUE(log.contains(kLogError, "cannot use the filter bank 'Brontavox/Loud.xml'"));
+    const Channels input{noise(8 * kBlock, 1, 1), noise(8 * kBlock, 1, 2)};
+    EXPECT_TRUE(allFinite(host.render(input)[0]));
+    EXPECT_EQ(Zelvo_reset(host.handle()), ZELVO_OK);
+    EXPECT_TRUE(allFinite(host.render(input)[0]));
 }
 
 TEST(Brontavox, ItsExportedSwitchFadesToTheInput) {

@@ -87,6 +87,7 @@ TEST(Equalizer, GlidesUpAndBackDownAroundASwitch) {
         for (const double levelDb : levelsDb)
             EXPECT_NEAR(toDb(host.render(steady)[0].back() / 0.25), levelDb, 0.02);
     };
+    host.render(steady);
     Zelvo_MultiBandEQ_setLevel(host.handle(), 0, 6);
     expectShelf({1.28, 2.56, 3.84, 5.12, 6, 6});
     Zelvo_MultiBandEQ_setEnable(host.handle(), 0);
@@ -99,6 +100,31 @@ TEST(Equalizer, GlidesUpAndBackDownAroundASwitch) {
     Zelvo_MultiBandEQ_zeroAllBands(host.handle());
     Zelvo_reset(host.handle());
     expectShelf({0});
+}
+
+/// Nothing has been heard through flat bands before a stream starts, so a cut must not glide in from there.
+TEST(Equalizer, AStreamStartsAtTheLevelsSetBeforeIt) {
+    const Channels steady(2, Signal(kBlock, 0.25f));
+    enum class When { beforePrepare, afterPrepare, beforeReset };
+    for (const When when : {When::beforePrepare, When::afterPrepare, When::beforeReset}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        TestHost host({.types = {"Equalizer"}, .preset = "<Equalizer normalizeGain='0'/>"});
+        if (when == When::beforePrepare)
+            Zelvo_MultiBandEQ_setLevel(host.handle(), 0, -6);
+        host.prepare();
+        if (when == When::beforeReset) {
+            host.render(steady);
+            Zelvo_MultiBandEQ_setLevel(host.handle(), 0, -6);
+            Zelvo_reset(host.handle());
+        } else if (when == When::afterPrepare) {
+            Zelvo_MultiBandEQ_setLevel(host.handle(), 0, -6);
+        }
+        // The shelf's gain at 0 Hz is its level.
+        EXPECT_NEAR(toDb(host.render(steady)[0].back() / 0.25), -6, 0.02);
+
+        Zelvo_MultiBandEQ_setLevel(host.handle(), 0, 0);
+        EXPECT_NEAR(toDb(host.render(steady)[0].back() / 0.25), -4.72, 0.02);
+    }
 }
 
 TEST(Equalizer, LaysOutTheBandsThatAPresetDoesNotCarry) {

@@ -125,7 +125,7 @@ TEST(MimoConvolver, ASlotKeepsItsFilterUntilAnotherFilterFileIsNamed) {
         {"<MIMOConvolver activePreset='1'/>", 3, nullptr},
         {preset("", "0='missing'"), 2, nullptr},
         {preset("", "0='other'"), 2, "Failed to load filter! (Zelvo xml tag missing!)"},
-        {preset("", "0='broken'"), 1, "Failed to load filter! (Filter taps are not finite!)"},
+        {preset("", "0='broken'"), 1, "Failed to load filter! (Filter taps are out of range!)"},
     };
     for (const auto& [next, gain, error] : cases)
         for (const bool preloaded : {true, false}) {

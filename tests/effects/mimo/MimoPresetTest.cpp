@@ -83,7 +83,8 @@ TEST(MimoFile, RefusesMalformedFiles) {
         {fileWith("<FIR NbrOfTaps='16777217'/>"), "Too many filter taps!"},
         {fileWith("<FIR NbrOfTaps='2' isBinaryData='1'>AAAAP83MzL0AAEBA</FIR>"),
          "Failed to parse base64 data"},
-        {fileWith("<FIR NbrOfTaps='1' isBinaryData='1'>AADAfw==</FIR>"), "Filter taps are not finite!"},
+        {fileWith("<FIR NbrOfTaps='1' isBinaryData='1'>AADAfw==</FIR>"), "Filter taps are out of range!"},
+        {fileWith("<FIR NbrOfTaps='2'>[0.5 3e38]</FIR>"), "Filter taps are out of range!"},
     };
     for (const auto& each : cases)
         EXPECT_THAT([&] { read(each.first); }, throws(each.second)) << each.first;
@@ -144,6 +145,7 @@ TEST(MimoMessage, AnUnsoundOneChangesNothing) {
         [](preset_m& message) { message.set_num_out(1 << 30); },
         [](preset_m& message) { message.mutable_mimo_filter(0)->set_samplerate(0); },
         [](preset_m& message) { message.mutable_mimo_filter(0)->mutable_filter_mat(5)->add_filter(NAN); },
+        [](preset_m& message) { message.mutable_mimo_filter(0)->mutable_filter_mat(0)->add_filter(3e38f); },
     };
     std::vector<std::string> blobs{"\xff"};
     for (const auto& damage : damages) {

@@ -2,6 +2,7 @@
 
 #include "tests/dsp/convolution/ConvolverTestTools.h"
 #include "tests/effects/FilterFileTesting.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/Parameters.h"
 #include "tests/support/Reference.h"
 #include "tests/support/host/TestHost.h"
@@ -225,6 +226,17 @@ TEST(Sfx, SilencesAChannelThatTheStreamDoesNotHave) {
     processor.processBlock(buffer, midi);
     EXPECT_EQ(samples[0].back(), 1);
     EXPECT_EQ(peak(samples[1]), 0);
+}
+
+TEST(Sfx, RefusesAProjectWithATapThatCouldNotStayFiniteAndSaysWhich) {
+    const LogCapture log;
+    TestHost host(tuningWith(presetElement("Loud", {{{1, 3e38f}, {0}}})));
+    host.prepare();
+    int count = -1;
+    EXPECT_EQ(Zelvo_SFX_getNumberOfPresets(host.handle(), &count), ZELVO_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(log.contains(kLogError, "SFX cannot use the project 'SFX/project.xml'"));
+    EXPECT_TRUE(allFinite(host.render(noises(2, 4 * kBlock))[0]));
 }
 
 TEST(SfxFunctions, AnswerEveryCallWithItsCode) {

@@ -75,6 +75,7 @@ TEST(SfxProject, RefusesMalformedFiles) {
         projectWith("", "InChannelCount='65'"),
         projectWith("", "OutChannelCount='-1'"),
         projectWith(early("NbrOfTaps='1' isBinaryData='1'>AADAfw==")),
+        projectWith(early("NbrOfTaps='2'>[0.5 3e38]")),
         projectWith(early("NbrOfTaps='1'>1") +
                     "<FIRlate><FIR outChannel='1' NbrOfTaps='16777216'/></FIRlate>"),
     };

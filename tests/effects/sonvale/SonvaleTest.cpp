@@ -114,6 +114,25 @@ TEST(Sonvale, ChangesItsFilterBetweenAFadeOutAndAFadeIn) {
     expectFade(host, 0, -0.25);
 }
 
+TEST(Sonvale, LoadingTheSelectedFilterAgainFadesOverToItsItemAsItNowReads) {
+    TestHost host = start();
+    auto& sonvale = host.processor<SonvaleProcessor>();
+    sonvale.getAssets()->writeText("Sonvale/a", gainFile(2));
+    EXPECT_EQ(Zelvo_Sonvale_loadFilter(host.handle(), 0), ZELVO_OK);
+    expectFade(host, 0.5, 0.5);
+
+    EXPECT_EQ(sonvale.loadFilter(0), 0);
+    expectFade(host, 0.5, 0);
+    expectFade(host, 0, 2);
+    EXPECT_EQ(sonvale.getLoadedFilter(), 0);
+
+    // An item that no longer reads leaves the filter as it was last read, and still fades.
+    sonvale.getAssets()->writeText("Sonvale/a", "no filter");
+    EXPECT_EQ(sonvale.loadFilter(0), 0);
+    expectFade(host, 2, 0);
+    expectFade(host, 0, 2);
+}
+
 TEST(Sonvale, CrossfadesWithTheBypassOnlyWhenItHasAFilter) {
     TestHost host = start();
     Zelvo_Sonvale_setEnable(host.handle(), 0);
@@ -172,6 +191,25 @@ TEST(Sonvale, CompensationHoldsBothPathsAtTheVolumeOrAbove) {
                 1e-5);
 }
 
+TEST(Sonvale, CompensationStartsAStreamAtTheVolumeWithoutARamp) {
+    // Without a filter only the bypass path plays; with "c" the filter path at -1 x 0.25.
+    for (const auto& [path, gain] : {std::pair{"", 0.2}, {"Sonvale/c", -0.25}}) {
+        for (const bool seek : {false, true}) {
+            SCOPED_TRACE(testing::Message() << path << (seek ? ", after a reset" : ", after prepare"));
+            TestHost host = start("selectedFilterPath='" + std::string(path) +
+                                  "' bypassMultiplicator='0.2' compensateBypassGoin='1'");
+            if (seek) {
+                gains(host, 1);
+                Zelvo_setVolume(host.handle(), 0.5f);
+                gains(host, 1);
+                Zelvo_reset(host.handle());
+            }
+            Zelvo_setVolume(host.handle(), 0.1f);
+            EXPECT_LT(maxError(gains(host, 1), Signal(kBlock, static_cast<float>(gain))), 1e-6);
+        }
+    }
+}
+
 TEST(Sonvale, ANewMultiplicatorDoesNotDisturbAGainThatCompensationHolds) {
     TestHost host = start("isEnabled='0' bypassMultiplicator='0.2' compensateBypassGoin='1'");
     for (const char* preset : {"Off", "Main"}) {
@@ -196,6 +234,35 @@ TEST(Sonvale, ACustomFilterLastsUntilItIsClearedOrTheListedOneIsLoadedAgain) {
     EXPECT_EQ(settledGain(host), 0.5f);
     ASSERT_EQ(loadCustom(host, gainFile(2)), ZELVO_OK);
     Zelvo_Sonvale_loadFilter(host.handle(), 0);
+    EXPECT_EQ(settledGain(host), 0.5f);
+}
+
+TEST(Sonvale, RefusesAFilterWhoseCoefficientsCouldDriveTheSoundOutOfRange) {
+    // A section is a1, a2, b0, b1 for (b0 + b1 z^-1) / (1 + a1 z^-1 + a2 z^-2).
+    const auto withSection = [](const std::string& section) {
+        return quavFile(quavChannel(quavBlock(fir({1}) + "<IIR><section>" + section + "</section></IIR>",
+                                              "Fs='48000' MinPhase='1' Topology='FIIR'")));
+    };
+    const std::pair<const char*, std::string> files[] = {
+        {"Sonvale/loud", withSection("[1e30 1e30 1e30 1e30]")},
+        {"Sonvale/pole", withSection("[-1.5 0 1 0]")},
+        {"Sonvale/tap", quavFile(quavChannel(quavBlock(fir({0.5f, 3e38f}))))},
+        {"Sonvale/gain", gainFile(1, "filterGain='3e38'")},
+    };
+    AssetFiles assets{{"Sonvale/a", kFiles.at("Sonvale/a")}};
+    for (const auto& [path, file] : files)
+        assets[path] = file;
+
+    const LogCapture log;
+    TestHost host = start("selectedFilterPath='Sonvale/a'", assets);
+    int count = 0;
+    EXPECT_EQ(Zelvo_Sonvale_getNumberOfFilters(host.handle(), &count), ZELVO_OK);
+    EXPECT_EQ(count, 1);
+    for (const auto& [path, file] : files) {
+        EXPECT_TRUE(log.contains(kLogError, "Sonvale cannot use the filter '" + std::string(path) + "'"));
+        EXPECT_EQ(loadCustom(host, file), ZELVO_ERROR_FAILED) << path;
+    }
+    EXPECT_TRUE(log.contains(kLogError, "Sonvale cannot use the custom filter"));
     EXPECT_EQ(settledGain(host), 0.5f);
 }
 
@@ -254,7 +321,9 @@ TEST(SonvaleExports, ListFiltersAndRefuseWhatCannotBeLoaded) {
         {Zelvo_Sonvale_loadCustomFilter(nullptr, 0, nullptr), 10},
         {loadCustom(host, "<Other><Quav/></Other>"), 1},
         {loadCustom(host, "<zelvo/>"), 1},
-        {loadCustom(host, quavFile(quavChannel(quavBlock(truncated)))), 1}};
+        {loadCustom(host, quavFile(quavChannel(quavBlock(truncated)))), 1},
+        {loadCustom(host, quavFile(quavChannel(""))), 1},
+        {loadCustom(host, quavFile(quavChannel(quavBlock(fir({1}))), "ChannelCount='0'")), 1}};
     for (const auto& result : results)
         EXPECT_EQ(result.first, result.second) << "row " << &result - results;
     EXPECT_TRUE(log.contains(kLogError, "): [2]:error: parameter"));

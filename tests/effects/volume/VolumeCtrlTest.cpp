@@ -33,6 +33,7 @@ TEST(VolumeCtrl, EachFadeStyleReachesTheNewGainWithTheNextBlock) {
     };
     for (int style = 0; style < 4; ++style) {
         TestHost host = volumeControl("fadeStyle='" + std::to_string(style) + "'");
+        nextGains(host);
         Zelvo_setVolume(host.handle(), 0.25f);
         std::vector<double> expected;
         for (size_t i = 0; i < kBlock; ++i)
@@ -40,6 +41,48 @@ TEST(VolumeCtrl, EachFadeStyleReachesTheNewGainWithTheNextBlock) {
         EXPECT_LT(maxError(nextGains(host), expected), 2e-7) << style;
         EXPECT_LT(maxError(nextGains(host), Signal(kBlock, 0.25f)), 2e-7) << style;
     }
+}
+
+/// A stream must not start louder than the volume the host has set: the first block plays at that volume,
+/// and only a change made while the stream plays fades.
+TEST(VolumeCtrl, AStreamStartsAtTheHostsVolume) {
+    constexpr double kFirst = 0.01, kLater = 0.1;
+    const std::function<double(double)> laterFades[] = {
+        [](double progress) { return kFirst * std::pow(kLater / kFirst, progress); },
+        [](double progress) { return kFirst + (kLater - kFirst) * progress; },
+    };
+    const auto expectGains = [](const Signal& gains, const std::function<double(double)>& shape) {
+        std::vector<double> expected;
+        for (size_t i = 0; i < kBlock; ++i)
+            expected.push_back(shape(static_cast<double>(i) / kBlock));
+        return maxError(gains, expected);
+    };
+    const auto steady = [](double gain) { return [gain](double) { return gain; }; };
+
+    for (const int style : {VolumeCtrlProcessor::kGeometric, VolumeCtrlProcessor::kLinear})
+        for (const bool beforePrepare : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "style " << style << (beforePrepare ? ", before" : ", after"));
+            TestHost host({.types = {"VolumeCtrl"},
+                           .preset = "<VolumeCtrl fadeStyle='" + std::to_string(style) + "'/>"});
+            if (beforePrepare)
+                Zelvo_setVolume(host.handle(), kFirst);
+            host.prepare();
+            if (!beforePrepare)
+                Zelvo_setVolume(host.handle(), kFirst);
+            EXPECT_LT(expectGains(nextGains(host), steady(kFirst)), 1e-9);
+
+            Zelvo_setVolume(host.handle(), kLater);
+            EXPECT_LT(expectGains(nextGains(host), laterFades[style - 1]), 1e-8);
+            EXPECT_LT(expectGains(nextGains(host), steady(kLater)), 1e-8);
+
+            // A seek or a new preparation starts the stream again.
+            Zelvo_setVolume(host.handle(), kFirst);
+            Zelvo_reset(host.handle());
+            EXPECT_LT(expectGains(nextGains(host), steady(kFirst)), 1e-9);
+            Zelvo_setVolume(host.handle(), kLater);
+            host.prepare(44100);
+            EXPECT_LT(expectGains(nextGains(host), steady(kLater)), 1e-8);
+        }
 }
 
 TEST(VolumeCtrl, GainFollowsTheVolumeBetweenMinusSeventyAndZeroDecibels) {
@@ -60,6 +103,7 @@ TEST(VolumeCtrl, APresetDoesNotSetTheGain) {
 
 TEST(VolumeCtrl, FadesLinearlyToAndFromAMultiplierOfZero) {
     TestHost host = volumeControl("invertVolume='1' fadeStyle='3'");
+    nextGains(host);
     for (const float multiplier : {0.0f, 1.0f}) {
         host.processor().setParameter(VolumeCtrlProcessor::kGainMultiplier, multiplier);
         EXPECT_EQ(nextGains(host)[kBlock / 2], 0.5f);

@@ -1,6 +1,9 @@
 #include "framework/assets/FileBasedZelvoPluginProcessorAssets.h"
 
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempDir.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,22 @@ TEST_F(FolderAssets, CopyingNeverLosesTheTarget) {
     EXPECT_FALSE(assets.copy("missing", "item"));
     EXPECT_TRUE(assets.copy("item", "item"));
     EXPECT_EQ(assets.readText("item"), "abc");
+}
+
+TEST_F(FolderAssets, OnlyRegularFilesAreItems) {
+    const zelvo::test::IdlePipe pipe(folder, "pipe");
+    assets.writeText("kept", "abc");
+    for (const std::string& path : specialFiles(folder, pipe)) {
+        SCOPED_TRACE(path);
+        const std::string item = std::filesystem::path(path).filename();
+        std::filesystem::create_symlink(path, root.getChildFile(item).getFullPathName().toStdString());
+        EXPECT_EQ(assets.createInputStream(item), nullptr);
+        EXPECT_TRUE(assets.readText(item).isEmpty());
+        EXPECT_TRUE(assets.readData(item).empty());
+        EXPECT_FALSE(assets.copy(item, "kept"));
+        EXPECT_EQ(assets.readText("kept"), "abc");
+    }
+    EXPECT_FALSE(pipe.keptAReaderWaiting());
 }
 
 TEST_F(FolderAssets, NoNameLeadsOutOfTheRoot) {

@@ -1,5 +1,6 @@
 #include "framework/assets/ZelvoPluginProcessorMemoryAssets.h"
 
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -24,10 +25,14 @@ constexpr auto kArchiveDigest = "b7654f4bb9dc0082f0091accdd220980";
 constexpr auto kDigestOfOnlyAbc = "c0aec5e4cbf6f7c1af76739c24fb19b7";
 constexpr auto kDigestOfNothing = "d41d8cd98f00b204e9800998ecf8427e";
 
-void load(Assets& assets, const juce::String& text, bool readOnly = false) {
+bool load(Assets& assets, const juce::String& text, bool readOnly = false) {
     juce::XmlElement element("Assets");
     element.addTextElement(text);
-    assets.loadFromXml(&element, readOnly);
+    return assets.loadFromXml(&element, readOnly);
+}
+
+juce::String textOf(std::string_view bytes) {
+    return juce::MemoryBlock(bytes.data(), bytes.size()).toBase64Encoding();
 }
 
 /// The archive with one 32-bit field replaced, counted from the first record with that signature.
@@ -61,8 +66,14 @@ TEST(MemoryAssets, LoadsAForeignArchiveAndItsOwn) {
     expectArchiveContent(reloaded);
 
     Assets signedCount;
-    load(signedCount, "\t+" + juce::String(kArchiveText).trimStart());
+    EXPECT_TRUE(load(signedCount, "\t+" + juce::String(kArchiveText).trimStart()));
     expectArchiveContent(signedCount);
+
+    // A count beyond the digits is made up with zeros, after the archive's end.
+    Assets padded;
+    EXPECT_TRUE(
+        load(padded, "400" + juce::String(kArchiveText).trim().fromFirstOccurrenceOf(".", true, false)));
+    expectArchiveContent(padded);
 }
 
 TEST(MemoryAssets, NoBytesAndAnEmptyArchiveAreAnEmptyStore) {
@@ -79,6 +90,32 @@ TEST(MemoryAssets, NoBytesAndAnEmptyArchiveAreAnEmptyStore) {
     }
 }
 
+TEST(MemoryAssets, BytesThatAreNoArchiveGiveNoItems) {
+    const juce::String archiveText = juce::String(kArchiveText).trim();
+    const juce::String noArchive[] = {
+        textOf("hello world, not a zip"),
+        "3.AAAA",
+        "30." + juce::String::repeatedString("A", 40),
+        "3.AA\n\n\n",                       // fewer digits than bytes: the rest are zeros
+        archiveText.dropLastCharacters(40), // so the end record is lost
+        "2000000.AA",                       // zeros all through the end
+        "-1.AA",                            // counts that are no size
+        "99999999999999999999.AA",
+    };
+    for (const auto& text : noArchive) {
+        SCOPED_TRACE(text.substring(0, 40).toStdString());
+        Assets assets;
+        EXPECT_FALSE(load(assets, text));
+        EXPECT_TRUE(assets.listNames("").isEmpty());
+        EXPECT_EQ(assets.getDigest(), kDigestOfNothing);
+    }
+
+    Assets assets;
+    assets.writeText("kept", "abc");
+    EXPECT_FALSE(load(assets, "3.AAAA"));
+    EXPECT_EQ(assets.readText("kept"), "abc");
+}
+
 TEST(MemoryAssets, DamagedTextThrowsAndAddsNothing) {
     constexpr auto kBadText = "BASE64 decoding failed";
     constexpr auto kBadArchive = "Failed to read entry in a asset";
@@ -86,12 +123,6 @@ TEST(MemoryAssets, DamagedTextThrowsAndAddsNothing) {
     const std::pair<juce::String, const char*> cases[] = {
         {"", kBadText},
         {"12AAAA", kBadText},
-        {"-1.AA", kBadText},
-        {"1000000000.AA", kBadText},
-        {"99999999999999999999.AA", kBadText},
-        {"3.AA\n\n\n", kBadText},
-        {"3.AAAA", kBadArchive},
-        {"30." + juce::String::repeatedString("A", 40), kBadArchive},
         {patchedArchive(kLocalHeader, 0, 0), kBadArchive},
         {patchedArchive(kLocalHeader, 48, 0xffffffff), kBadArchive}, // the deflated bytes
         {patchedArchive(kDirectoryEntry, 24, 139), kBadArchive},     // the size, which is 140
@@ -160,6 +191,16 @@ TEST(MemoryAssets, AMissingSourceLeavesTheTargetAlone) {
     EXPECT_FALSE(assets.remove("missing"));
     EXPECT_TRUE(assets.copy("item", "item"));
     EXPECT_EQ(assets.getDigest(), kDigestOfOnlyAbc);
+}
+
+TEST(MemoryAssets, OnlyARegularFileIsCopiedIn) {
+    const zelvo::test::TempDir folder;
+    const zelvo::test::IdlePipe pipe(folder, "pipe");
+    Assets assets;
+    for (const std::string& path : specialFiles(folder, pipe))
+        EXPECT_FALSE(assets.writeFromFile("item", juce::File(path))) << path;
+    EXPECT_FALSE(assets.exists("item"));
+    EXPECT_FALSE(pipe.keptAReaderWaiting());
 }
 
 TEST(MemoryAssets, AReadOnlyStoreRefusesEveryChange) {

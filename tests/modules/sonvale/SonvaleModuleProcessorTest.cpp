@@ -2,9 +2,13 @@
 
 #include "framework/assets/ZelvoPluginProcessorMemoryAssets.h"
 #include "tests/support/FilterBlobs.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/Parameters.h"
+#include "tests/support/host/TestHost.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace zelvo::test {
 namespace {
@@ -51,6 +55,33 @@ TEST(SonvaleModuleProcessor, PlaysAndExportsTheFiltersOfItsFolder) {
     EXPECT_TRUE(processor.removeFilter(0));
     EXPECT_EQ(processor.indexOfFilter("B"), 0);
     EXPECT_TRUE(processor.getFilterName(1).isEmpty());
+}
+
+TEST(SonvaleModuleProcessor, RefusesAFilterThatCouldNotStayFiniteAndSaysWhich) {
+    // (b0 + b1 z^-1) / (1 - m1 z^-1 - m2 z^-2); m1 = 1.5 puts a pole at 1.5.
+    const std::string unstable = wire::nested(6, wire::real(1, 1) + wire::real(3, 1.5f));
+    const std::string sets[] = {wire::sonvaleChannel(wire::sonvaleFilter({1, NAN})),
+                                wire::sonvaleChannel(wire::sonvaleFilter({1}, 0, 48000, unstable))};
+    constexpr size_t kLength = 8 * TestHost::kEngineBlock;
+    for (const std::string& set : sets) {
+        const LogCapture log;
+        TestHost host({.types = {"sonvale_dsp"},
+                       .preset = "<sonvale_dsp isEnabled='1' selectedFilter='1'/>",
+                       .assets = {{"sonvale_dsp/a", gainSet(2)}, {"sonvale_dsp/b", set}},
+                       .otherPresets = {{"Good", "<sonvale_dsp selectedFilter='0'/>"}}});
+        host.prepare();
+        EXPECT_TRUE(log.contains(kLogError, "sonvale_dsp cannot use the filter 'sonvale_dsp/b'"));
+        const Channels input{noise(kLength, 1, 1), noise(kLength, 1, 2)};
+        EXPECT_TRUE(allFinite(host.render(input)[0]));
+        EXPECT_EQ(Zelvo_reset(host.handle()), ZELVO_OK);
+        EXPECT_TRUE(allFinite(host.render(input)[0]));
+
+        host.loadPreset("Good");
+        const Channels ones(2, Signal(kLength, 1.0f));
+        EXPECT_EQ(host.render(ones)[0].back(), 2.0f);
+        host.loadPreset("Main");
+        EXPECT_EQ(host.render(ones)[0].back(), 2.0f);
+    }
 }
 
 TEST(SonvaleModuleProcessor, RendersWholeSlicesOfTwoChannelsOffline) {

@@ -1,5 +1,7 @@
 #include "modules/xdlimiter/XdLimiterProcessor.h"
 
+#include "modules/base/StateCodec.h"
+
 #include "tests/modules/ModuleBlobs.h"
 #include "tests/support/Parameters.h"
 #include "tests/support/host/TestHost.h"
@@ -71,6 +73,34 @@ TEST(XdLimiterProcessor, MappingsAndFilterChangesReachTheModule) {
     EXPECT_TRUE(moduleRecord().stereo_link);
     setParam(processor, "state/Channels/channel_1/ExcursionModel/PeakApproximation/gaindb", 12.5);
     EXPECT_EQ(moduleRecord().channel_settings[1].excursion_model.peak_approximation.gaindb, 12.5f);
+}
+
+TEST(XdLimiterParameters, AModelEditIsPushedWhereTheModuleReportedNoModel) {
+    zdsp_xdlimiter_state record{.channel_settings_count = 2};
+    xdlimiter::parameters::State state("state", record);
+    const GroupHost host(state);
+    const auto pushed = [&] {
+        const std::string bytes = zdsp::encodeRecord(zdsp_xdlimiter_state_fields, &record).value();
+        return zdsp::decode<zdsp_xdlimiter_state>(zdsp::Bytes(bytes)).value();
+    };
+
+    setParam(state, "Channels/channel_1/OutputGaindB", -6);
+    EXPECT_FALSE(pushed().channel_settings[1].has_excursion_model);
+
+    setParam(state, "Channels/channel_1/ExcursionModel/PeakApproximation/gaindb", 12.5);
+    const zdsp_xdlimiter_state afterEdit = pushed();
+    EXPECT_FALSE(afterEdit.channel_settings[0].has_excursion_model);
+    const zdsp_xdlimiter_channel_state& edited = afterEdit.channel_settings[1];
+    EXPECT_TRUE(edited.has_excursion_model);
+    EXPECT_FALSE(edited.excursion_model.has_shelving_approximation);
+    EXPECT_TRUE(edited.excursion_model.has_peak_approximation);
+    EXPECT_EQ(edited.excursion_model.peak_approximation.gaindb, 12.5f);
+    EXPECT_EQ(edited.output_gain_db, -6.0f);
+
+    setParam(state, "Channels/channel_0/ExcursionModel/ShelvingApproximation/q", 0.7);
+    const zdsp_xdlimiter_channel_state first = pushed().channel_settings[0];
+    EXPECT_TRUE(first.has_excursion_model && first.excursion_model.has_shelving_approximation);
+    EXPECT_FALSE(first.excursion_model.has_peak_approximation);
 }
 
 } // namespace

@@ -58,9 +58,13 @@ std::string stampDocument(std::string_view configurationsXml) {
 }
 
 std::string encipher(std::string_view xml) {
-    constexpr size_t kAesKeyBytes = 16;
     juce::MemoryBlock documentKey;
     documentKey.loadFromHexString(juce::String(readKeyLine("document-key.hex")));
+    return encipher(xml, documentKey);
+}
+
+std::string encipher(std::string_view xml, const juce::MemoryBlock& documentKey) {
+    constexpr size_t kAesKeyBytes = 16;
     const auto* key = static_cast<const uint8_t*>(documentKey.getData());
     CryptoPP::OFB_Mode<CryptoPP::AES>::Encryption cipher(key, kAesKeyBytes, key + kAesKeyBytes);
 

@@ -2,6 +2,8 @@
 /// Link zelvo_test_documents.
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -22,6 +24,8 @@ std::string stampDocument(std::string_view configurationsXml);
 
 /// The enciphered form of any text: a stamped document, an external configuration or a custom filter.
 std::string encipher(std::string_view xml);
+/// The same with another document key: the AES key, then the initialisation vector, 32 bytes in all.
+std::string encipher(std::string_view xml, const juce::MemoryBlock& documentKey);
 
 /// The content of a configuration file that holds these "Configuration" elements.
 inline std::string packDocument(std::string_view configurationsXml) {

@@ -3,8 +3,10 @@
 #include "tests/support/Reference.h"
 #include "tests/zdsp/core/placement.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -78,6 +80,23 @@ TEST(BiquadDesign, GivesNoSectionForUnusableSettings) {
                                make_filter(lowpass, 100, 0, INFINITY), make_filter(gain, 0, NAN, 0),
                                make_filter(no_type, 100, 0, 1), zdsp_iir_filter_parameters{}})
         EXPECT_TRUE(design(filter).empty()) << "type " << filter.type;
+}
+
+// Each of these would put an infinite or NaN coefficient into the cascade.
+TEST(BiquadDesign, LeavesPlainWiresForSectionsThatFloatCannotHold) {
+    for (const auto& filter : {make_filter(gain, 0, 800, 0), make_filter(lowpass, 1000, 800, 1, 4),
+                               make_filter(bell, 1000, -2000, 1), make_filter(lowshelf, 1000, 2000, 1),
+                               make_filter(bell, 1000, 40, 1e-39f)}) {
+        float values[zdsp::k_max_filter_sections][zdsp::k_biquad_coefficients];
+        std::fill_n(&values[0][0], std::size(values) * zdsp::k_biquad_coefficients, NAN);
+        const std::int32_t num_sections = zdsp_biquad_design(&filter, k_rate, &values[0][0]);
+        EXPECT_EQ(num_sections, 0) << "type " << filter.type;
+        const int written = std::max(filter.order / 2, 1);
+        for (int k = 0; k < written; ++k)
+            EXPECT_THAT(values[k], testing::ElementsAre(1, 0, 0, 0, 0)) << "type " << filter.type;
+    }
+    // Just inside: a gain of 120 dB is 10^6, below the bound of 2^20.
+    EXPECT_EQ(design(make_filter(gain, 0, 120, 0)).size(), 1u);
 }
 
 TEST(BiquadDesign, StaysStableAboveHalfTheRate) {

@@ -80,7 +80,17 @@ TEST(FastMath, ArrayFormsEqualScalarForms) {
         input = noise(length, 30);
         zdsp_fast_exp2_fine_vec(input.data(), output.data(), length);
         EXPECT_EQ(output, each(zdsp_fast_exp2_fine));
+        zdsp_fast_exp2_vec(input.data(), output.data(), length);
+        EXPECT_EQ(output, each(zdsp_fast_exp2));
     }
+}
+
+TEST(FastMath, ArrayExponentialLimitsLikeTheScalarForm) {
+    const Signal input{-200.0f, 200.0f, std::numeric_limits<float>::quiet_NaN(), -0.75f, 127.5f};
+    Signal output(input.size());
+    zdsp_fast_exp2_vec(input.data(), output.data(), static_cast<std::int32_t>(input.size()));
+    for (size_t i = 0; i < input.size(); ++i)
+        EXPECT_EQ(output[i], zdsp_fast_exp2(input[i])) << input[i];
 }
 
 TEST(Levels, ConvertKnownValues) {

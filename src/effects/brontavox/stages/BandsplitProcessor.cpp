@@ -1,5 +1,6 @@
 #include "effects/brontavox/stages/BandsplitProcessor.h"
 
+#include "support/Log.h"
 #include "support/xml/GuardedXml.h"
 
 #include <algorithm>
@@ -139,8 +140,13 @@ BandsplitProcessor::Status BandsplitProcessor::loadConvolvers() {
     int delay = 0;
     for (int band = 0; band < getNumBands(); ++band) {
         const FilterBankFilter* filter = bank_.findFilter(band, sampleRate_, phaseType_);
-        if (filter == nullptr || !filter->isUsable())
+        if (filter == nullptr || !filter->isUsable()) {
+            logMessage(kLogError,
+                       "The band split cannot use the filter bank '%s': band %d at %d Hz is empty, or "
+                       "its taps are out of range",
+                       selectedFilterPath_.toRawUTF8(), band, sampleRate_);
             return Status::unusableFilter;
+        }
         slots[slots.size() - 1 - static_cast<size_t>(band)] = filter->taps;
         length = std::max(length, filter->tapCount());
         delay = filter->boundedDelay();

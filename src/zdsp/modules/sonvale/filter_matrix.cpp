@@ -1,6 +1,7 @@
 #include "zdsp/modules/sonvale/filter_matrix.h"
 
 #include "zdsp/core/field_callbacks.h"
+#include "zdsp/core/filter_bounds.h"
 #include "zdsp/core/fir.h"
 
 #include <zdsp_sonvale.nanopb.h>
@@ -52,7 +53,7 @@ private:
         zdsp_sonvale_filter message{};
         message.taps = field_callback(taps);
         message.sections = field_callback(on_section);
-        if (!read_message(stream, message))
+        if (!read_message(stream, message) || !is_bounded_gain(taps.absolute_sum))
             return false;
         if (storing_)
             path = {message.sample_rate, channel_,      taps.count,     num_sections,
@@ -62,7 +63,9 @@ private:
 
     bool read_section(pb_istream_t& stream, const zdsp_filter_path& path, std::ptrdiff_t index) const {
         zdsp_sonvale_section section{};
-        if (!read_message(stream, section))
+        // The denominator is 1 - m1 z^-1 - m2 z^-2.
+        if (!read_message(stream, section) ||
+            !is_bounded_section(section.b0, section.b1, 0.0f, -section.m1, -section.m2))
             return false;
         if (storing_)
             std::ranges::copy(std::array{section.b0, section.b1, section.m1, section.m2},

@@ -45,7 +45,8 @@ zdsp_status zdsp_filter_matrix_init(zdsp_filter_matrix** handle, const zdsp_stat
                                     std::int32_t max_sections, std::int32_t max_taps, std::int32_t max_paths,
                                     std::int32_t num_channels, std::int8_t** running);
 
-/// Refuses, changing nothing, a set that is malformed or exceeds a capacity.
+/// Refuses, changing nothing, a set that is malformed, exceeds a capacity or holds a filter that fails
+/// filter_bounds.h: taps of too great a gain, or a section that is unstable or too loud.
 zdsp_status zdsp_filter_matrix_decode(zdsp_filter_matrix* matrix, const void* bytes, std::size_t length,
                                       bool reverse_taps);
 

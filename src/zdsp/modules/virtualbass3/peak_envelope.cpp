@@ -32,29 +32,38 @@ void peak_envelope::held_peak::start_decay(float length) {
 }
 
 void peak_envelope::process(const float* input, const float* period, float* output, std::int32_t num_frames) {
+    // Locals, which the stores to `output` cannot touch; a review works on the members.
+    held_peak current = current_;
+    float previous_magnitude = previous_magnitude_;
+    std::int32_t samples_to_review = samples_to_review_;
     for (std::int32_t k = 0; k < num_frames; ++k) {
         const float magnitude = std::abs(input[k]);
-        current_.remaining = current_.remaining > 0.0f ? current_.remaining - 1.0f : 0.0f;
-        float envelope = current_.value();
+        current.remaining = current.remaining > 0.0f ? current.remaining - 1.0f : 0.0f;
+        float envelope = current.value();
 
         if (envelope < magnitude) {
-            envelope = current_.level = magnitude;
-            current_.hold_length = period[k];
-            current_.decay_rate = 0.0f;
-            samples_to_review_ = k_review_interval;
+            envelope = current.level = magnitude;
+            current.hold_length = period[k];
+            current.decay_rate = 0.0f;
+            samples_to_review = k_review_interval;
         } else {
             // A candidate lasts for its own sample only; stored tunings depend on this.
-            const bool is_candidate = magnitude > std::max(previous_magnitude_, k_least_candidate);
+            const bool is_candidate = magnitude > std::max(previous_magnitude, k_least_candidate);
             if (is_candidate)
                 candidate_period_ = period[k];
-            if (--samples_to_review_ <= 0) {
-                samples_to_review_ = k_review_interval - 1;
+            if (--samples_to_review <= 0) {
+                samples_to_review = k_review_interval - 1;
+                current_ = current;
                 review(envelope, is_candidate ? magnitude : k_least_candidate);
+                current = current_;
             }
         }
-        previous_magnitude_ = magnitude;
+        previous_magnitude = magnitude;
         output[k] = envelope;
     }
+    current_ = current;
+    previous_magnitude_ = previous_magnitude;
+    samples_to_review_ = samples_to_review;
 }
 
 /// Takes one step of the housekeeping: the first that applies.

@@ -1,6 +1,7 @@
 #include "zdsp/modules/virtualbass3/period_tracker.h"
 
 #include "zdsp/core/fast_math.h"
+#include "zdsp/core/fast_math_lanes.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,13 +10,19 @@
 namespace zdsp::virtualbass3 {
 namespace {
 
+using namespace zdsp::fast_lanes;
+
 constexpr float k_decay_per_sample = 0.25f;
 constexpr float k_release_octaves_per_period = 2.01978f;
 constexpr float k_least_weight = 1e-9f;
 
-float release_coefficient(float period) {
-    const float octaves = -k_release_octaves_per_period * zdsp_fast_reciprocal(period + 1.0f);
-    return 1.0f - std::bit_cast<float>(zdsp_fast_exp2_bits(octaves));
+/// A one-pole coefficient for each period.
+void release_coefficients(const float* period, float* release, std::int32_t num_frames) {
+    const auto coefficient = [](Float4 lengths) __attribute__((always_inline)) {
+        const Float4 octaves = Float4(-k_release_octaves_per_period) * reciprocals(lengths + Float4(1.0f));
+        return Float4(1.0f) - xsimd::bitwise_cast<Float4>(exp2_bits(octaves));
+    };
+    zelvo::simd::transform(coefficient, release, num_frames, period);
 }
 
 } // namespace
@@ -23,10 +30,12 @@ float release_coefficient(float period) {
 void period_tracker::process(const float* input, detector_timing& timing, std::int32_t num_frames,
                              std::int32_t sample_rate) {
     const float max_age = static_cast<float>(sample_rate) / 4.0f;
+    float previous = previous_;
+    float before_previous = before_previous_;
     for (std::int32_t k = 0; k < num_frames; ++k) {
         const float magnitude = std::abs(input[k]);
         // The level is that of the sample after the peak; stored tunings depend on this.
-        if (magnitude < previous_ && previous_ > before_previous_)
+        if (magnitude < previous && previous > before_previous)
             pending_level_ = magnitude;
         const bool peak_due = pending_level_ > 0.0f && samples_since_peak_ >= k_dead_time;
         const float estimate = peak_due ? accept_peak(max_age) : 0.0f;
@@ -34,13 +43,15 @@ void period_tracker::process(const float* input, detector_timing& timing, std::i
 
         for (float& age : ages_)
             age += age < max_age ? 1.0f : 0.0f;
-        before_previous_ = previous_;
-        previous_ = magnitude;
+        before_previous = previous;
+        previous = magnitude;
         samples_since_peak_ = std::min(samples_since_peak_ + 1, k_dead_time);
 
         timing.period[k] = 2.0f * half_period_;
-        timing.release[k] = release_coefficient(timing.period[k]);
     }
+    previous_ = previous;
+    before_previous_ = before_previous;
+    release_coefficients(timing.period.data(), timing.release.data(), num_frames);
 }
 
 /// Takes the pending peak into the history and returns the half period that it suggests.

@@ -4,6 +4,7 @@
 #include "tests/effects/brontavox/stages/BankTesting.h"
 #include "tests/effects/brontavox/stages/StageTesting.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/Reference.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,8 @@ TEST_F(Bandsplit, ABadBankLeavesTheFiltersPlaying) {
         {bankText({{good}, {bankFilter(low, LinearPhase, 9, 44100)}}), Status::noFiltersForRate},
         {bankText({{good}, {bankFilter({}, LinearPhase, 9)}}), Status::unusableFilter},
         {bankText({{good}, {bankFilter({0.5f}, LinearPhase, 9)}}).replace("[0.5]", "[1e99]"),
-         Status::unusableFilter}};
+         Status::unusableFilter},
+        {bankText({{good}, {bankFilter({0.5f, 3e38f}, LinearPhase, 9)}}), Status::unusableFilter}};
     prepare();
     for (const auto& [text, status] : cases) {
         loadSettings(splitter, "selectedFilterPath='bank'");
@@ -103,8 +105,11 @@ TEST_F(Bandsplit, ABadBankLeavesTheFiltersPlaying) {
         EXPECT_EQ(splitter.getStatus(), Status::ok);
 
         assets.writeText("bad", text);
+        const LogCapture log;
         loadPreloaded(splitter, "<s selectedFilterPath='bad'/>", [] {});
         EXPECT_EQ(splitter.getStatus(), status);
+        EXPECT_EQ(log.contains(kLogError, "cannot use the filter bank 'bad'"),
+                  status == Status::unusableFilter);
         EXPECT_EQ(splitter.getBandLowCutoff(0), -1.0f);
         EXPECT_EQ(splitter.getLatencySamples(), kStageBlock + 5);
         splitter.reset();

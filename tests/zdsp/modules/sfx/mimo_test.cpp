@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace zelvo::test;
@@ -76,8 +78,10 @@ TEST_F(Mimo, GivesNoMatrixForAnInconsistentEntry) {
 TEST_F(Mimo, RefusedPresetChangesNothing) {
     ASSERT_EQ(decode(nested(1, std::string(100, 'n')) + mimoPreset(units)), ZDSP_OK);
     const std::string other = nested(1, "other") + diagonalPreset(9);
-    for (const std::string& bad : {other + "\x80", other + other + other,
-                                   mimoPreset(Channels(5, Signal(1, 9))), other + mimoPreset({Signal(8193)})})
+    for (const std::string& bad :
+         {other + "\x80", other + other + other, mimoPreset(Channels(5, Signal(1, 9))),
+          other + mimoPreset({Signal(8193)}), mimoPreset({{1}, {1}, {1}, {1, NAN}}),
+          mimoPreset({{1}, {INFINITY}, {1}, {1}}), mimoPreset({{1}, {1}, {3e38f}, {1}})})
         EXPECT_EQ(decode(bad), ZDSP_ERR_CODEC);
     EXPECT_EQ(set->name, std::string(63, 'n'));
     EXPECT_EQ(matrix()[0][0][0], 1.0f);

@@ -116,10 +116,19 @@ TEST_F(Sonvale, RefusedSetLeavesTheWaitingOne) {
     std::string sections;
     for (int k = 0; k < 19; ++k)
         sections += nested(6, "");
+    // A section is b0, b1, m1, m2 for (b0 + b1 z^-1) / (1 - m1 z^-1 - m2 z^-2).
+    const auto section = [](float b0, float b1, float m1, float m2) {
+        return nested(6, real(1, b0) + real(2, b1) + real(3, m1) + real(4, m2));
+    };
     for (const std::string& bad :
          {one + sonvaleChannel(sonvaleFilter(Signal(101))), one + one + one + one + one,
           sonvaleChannel(sonvaleFilter({9}, 0, 48000, sections)), one + nested(1, std::string(32, 'x')),
-          one + "\x80"})
+          one + "\x80", one + sonvaleChannel(sonvaleFilter({1, NAN})), sonvaleChannel(sonvaleFilter({3e38f})),
+          sonvaleChannel(sonvaleFilter(Signal(100, 10486))),
+          sonvaleChannel(sonvaleFilter({1}, 0, 48000, section(1, 0, 1.5f, 0))),
+          sonvaleChannel(
+              sonvaleFilter({1}, 0, 48000, section(0.5f, 0, 1.8f, -0.81f) + section(1, 0, -1, -1))),
+          sonvaleChannel(sonvaleFilter({1}, 0, 48000, section(1e30f, 1e30f, 1e30f, 1e30f)))})
         EXPECT_EQ(load(bad), ZDSP_ERR_CHANNELS);
     EXPECT_EQ(subject.ops().set_param(subject.get(), k_filter_set_blob, nullptr, 1), ZDSP_ERR_CHANNELS);
     expect_fade(1, 2);

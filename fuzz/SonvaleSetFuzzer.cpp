@@ -1,0 +1,10 @@
+/// A filter set of the sonvale module, as the module decodes it: played in the module's example.
+
+#include "fuzz/support/Host.h"
+
+using namespace zelvo::fuzz;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    playModuleFilter({"sonvale_dsp"}, asText(data, size));
+    return 0;
+}
