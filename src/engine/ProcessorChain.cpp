@@ -67,6 +67,8 @@ void ProcessorChain::prepare(int numInputChannels, int numOutputChannels, double
     const juce::ScopedLock lock(lock_);
     inputFormat_ = inputFormat;
     outputFormat_ = outputFormat;
+    checksSamples_ = std::any_of(processors_.begin(), processors_.end(),
+                                 [](const auto& processor) { return processor->keepsRecursiveState(); });
     const bool layoutChanged = !prepared_ || layout != layout_;
     if (!layoutChanged && hostRate == hostRate_)
         return;
@@ -122,6 +124,7 @@ void ProcessorChain::reset() {
 
 void ProcessorChain::resetStream() {
     position_ = 0;
+    collectedAudio_ = true;
     for (Block& block : blocks_)
         block.hostRate.clear();
     for (const auto& processor : processors_)
@@ -148,7 +151,8 @@ int ProcessorChain::process(const void* input, void* output, int frames, int inp
     for (int done = 0; done < frames;) {
         const int chunk = std::min(length - position_, frames - done);
         failures = convertFromSampleFormat(collecting_->hostRate, inputFormat, input, chunk, position_,
-                                           firstFrame + done, layout_.numInputChannels, layout_.monoTarget);
+                                           firstFrame + done, layout_.numInputChannels, layout_.monoTarget,
+                                           checksSamples_ ? &collectedAudio_ : nullptr);
         if (failures != 0)
             collecting_->hostRate.clear(position_, chunk);
         failures += convertToSampleFormat(playing_->hostRate, outputFormat, output, chunk, firstFrame + done,
@@ -166,6 +170,7 @@ int ProcessorChain::process(const void* input, void* output, int frames, int inp
         }
         std::swap(collecting_, playing_);
         position_ = 0;
+        collectedAudio_ = true;
     }
     if (processorFailure)
         std::rethrow_exception(processorFailure);
@@ -188,23 +193,32 @@ void ProcessorChain::processEngineBlock(Block& block) {
     // A NaN, an infinity or a runaway level (a decoder's glitch) can stay in a processor's recursive state
     // and silence it for good, and a limiter would hide it from what follows. So a processor that was given
     // or gave such samples starts afresh after the block, and plays as before once its input is sane again.
-    // On sane audio this costs one look at the block before the processors and one after each.
-    bool givenAudio = processors_.empty() || holdsAudio(block.processingView, *processors_.front(), true);
+    // The input was looked at while it was converted; the converter's filters are linear and near unity
+    // gain, so what they make of sane input is finite. After that, only the output of a processor that
+    // keeps a recursive state is looked at: the others pass the verdict on, and one that was given such
+    // samples starts afresh too, so that none stays in a delay line. A chain of such processors alone
+    // looks at nothing.
+    bool givenAudio = collectedAudio_;
     for (const auto& processor : processors_) {
         processor->processBlock(block.processingView, noEvents_);
-        const bool gaveAudio = holdsAudio(block.processingView, *processor, false);
-        if (!givenAudio || !gaveAudio)
+        if (processor->keepsRecursiveState()) {
+            const bool gaveAudio = holdsAudio(block.processingView, *processor);
+            if (!givenAudio || !gaveAudio)
+                processor->reset();
+            givenAudio = gaveAudio;
+        } else if (!givenAudio) {
             processor->reset();
-        givenAudio = gaveAudio;
+        }
     }
     converter_.convertUp(block.hostRate);
+    // Its filters hold the end of this block for the next one.
+    if (!collectedAudio_)
+        converter_.reset();
 }
 
-bool ProcessorChain::holdsAudio(const juce::AudioBuffer<float>& block, const ZelvoPluginProcessor& processor,
-                                bool itsInput) {
-    const int channels =
-        std::min(itsInput ? processor.getTotalNumInputChannels() : processor.getTotalNumOutputChannels(),
-                 block.getNumChannels());
+bool ProcessorChain::holdsAudio(const juce::AudioBuffer<float>& block,
+                                const ZelvoPluginProcessor& processor) {
+    const int channels = std::min(processor.getTotalNumOutputChannels(), block.getNumChannels());
     for (int channel = 0; channel < channels; ++channel)
         if (!zelvo::areSaneSamples(block.getReadPointer(channel), block.getNumSamples()))
             return false;

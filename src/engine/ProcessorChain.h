@@ -115,9 +115,8 @@ private:
     void prepareBuffers();
     void resetStream();
     void processEngineBlock(Block& block);
-    /// Whether the processor's input or output channels of the block are sane samples.
-    static bool holdsAudio(const juce::AudioBuffer<float>& block, const ZelvoPluginProcessor& processor,
-                           bool itsInput);
+    /// Whether the processor's output channels of the block are sane samples.
+    static bool holdsAudio(const juce::AudioBuffer<float>& block, const ZelvoPluginProcessor& processor);
     int getProcessorLatency() const;
     float getVolumeDb() const;
 
@@ -140,4 +139,9 @@ private:
     Block* collecting_ = &blocks_.front();
     Block* playing_ = &blocks_.back();
     int position_ = 0; ///< Frames collected, which is also the frames played, since the last swap.
+    /// A processor keeps a recursive state, so the samples given to the chain are looked at. Processors
+    /// change only between an unprepare and a prepare.
+    bool checksSamples_ = false;
+    /// No sample collected since the last swap is one that is not audio, as far as it was looked at.
+    bool collectedAudio_ = true;
 };

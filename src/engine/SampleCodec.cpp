@@ -1,5 +1,6 @@
 #include "engine/SampleCodec.h"
 
+#include "support/SaneSamples.h"
 #include "support/Simd.h"
 #include "zelvo/zelvo.h"
 
@@ -151,18 +152,29 @@ void addIntegers(const float* samples, std::uint8_t* bytes, int count) {
 
 template <class Encoding>
 constexpr SampleCodec integerCodec(float fullScale) {
-    return {Encoding::kBytes, fullScale, decodeIntegers<Encoding>, encodeIntegers<Encoding>,
-            addIntegers<Encoding>};
+    return {Encoding::kBytes,      fullScale, decodeIntegers<Encoding>, encodeIntegers<Encoding>,
+            addIntegers<Encoding>, nullptr};
+}
+
+// The host's float arrays never overlap the engine's.
+
+const float* asFloats(const std::uint8_t* bytes) {
+    return reinterpret_cast<const float*>(bytes);
 }
 
 void decodeFloats(const std::uint8_t* bytes, float* samples, int count, float scale) {
-    std::memmove(samples, bytes, count * sizeof(float));
-    if (scale != 1.0f)
-        std::for_each(samples, samples + count, [scale](float& sample) { sample *= scale; });
+    if (scale == 1.0f)
+        copySamples(asFloats(bytes), samples, count);
+    else
+        simd::transform([scale](Float4 sample) { return sample * scale; }, samples, count, asFloats(bytes));
+}
+
+bool decodeCheckedFloats(const std::uint8_t* bytes, float* samples, int count) {
+    return copySaneSamples(asFloats(bytes), samples, count);
 }
 
 void encodeFloats(const float* samples, std::uint8_t* bytes, int count) {
-    std::memmove(bytes, samples, count * sizeof(float));
+    copySamples(samples, reinterpret_cast<float*>(bytes), count);
 }
 
 void addFloats(const float* samples, std::uint8_t* bytes, int count) {
@@ -176,7 +188,7 @@ constexpr SampleCodec kInt16 = integerCodec<Int16>(32768.0f);
 constexpr SampleCodec kInt32 = integerCodec<Int32<kLargestFloatInInt32>>(2147483648.0f);
 constexpr SampleCodec kInt24In32 = integerCodec<Int32<PackedInt24::kMax>>(8388608.0f);
 constexpr SampleCodec kPackedInt24 = integerCodec<PackedInt24>(PackedInt24::kScale);
-constexpr SampleCodec kFloat{sizeof(float), 1.0f, decodeFloats, encodeFloats, addFloats};
+constexpr SampleCodec kFloat{sizeof(float), 1.0f, decodeFloats, encodeFloats, addFloats, decodeCheckedFloats};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/SampleConversion.h"
 
 #include "engine/SampleCodec.h"
+#include "support/SaneSamples.h"
 #include "support/Simd.h"
 #include "zelvo/zelvo.h"
 
@@ -104,9 +105,15 @@ void accumulate(const float* tile, int numChannels, int frames, float* sums) {
             sums[frame] += *tile++;
 }
 
+/// Clears `*allSane`, where it is given, unless `sane`.
+void record(bool* allSane, bool sane) {
+    if (allSane != nullptr && !sane)
+        *allSane = false;
+}
+
 /// Reads the host's one interleaved array, or its arrays of one channel each.
 void readAverage(Buffer& target, const SampleCodec& codec, std::span<const std::uint8_t* const> arrays,
-                 const Transfer& transfer) {
+                 const Transfer& transfer, bool* allSane) {
     const int width = transfer.channels / static_cast<int>(arrays.size());
     const float scale = 1.0f / (static_cast<float>(transfer.channels) * codec.fullScale);
     float* average = target.getWritePointer(0) + transfer.engineStart;
@@ -118,41 +125,53 @@ void readAverage(Buffer& target, const SampleCodec& codec, std::span<const std::
                          scale);
             accumulate(tile.data(), width, frames, average + frame);
         });
+    if (allSane != nullptr && codec.decodeChecked != nullptr)
+        record(allSane, zelvo::areSaneSamples(average, transfer.frames));
+}
+
+/// Decodes with a scale of 1/full scale, and looks at the samples on the way where that is asked for.
+void decode(const SampleCodec& codec, const std::uint8_t* bytes, float* samples, int count, bool* allSane) {
+    if (allSane != nullptr && codec.decodeChecked != nullptr)
+        record(allSane, codec.decodeChecked(bytes, samples, count));
+    else
+        codec.decode(bytes, samples, count, 1.0f / codec.fullScale);
 }
 
 void readPlanar(Buffer& target, const SampleCodec& codec, const std::uint8_t* const* arrays,
-                const Transfer& transfer) {
+                const Transfer& transfer, bool* allSane) {
     if (transfer.monoTarget)
-        return readAverage(target, codec, {arrays, static_cast<size_t>(transfer.channels)}, transfer);
+        return readAverage(target, codec, {arrays, static_cast<size_t>(transfer.channels)}, transfer,
+                           allSane);
     for (int channel = 0; channel < transfer.channels; ++channel)
-        codec.decode(arrays[channel] + transfer.hostOffset(0, 1, codec),
-                     target.getWritePointer(channel, transfer.engineStart), transfer.frames,
-                     1.0f / codec.fullScale);
+        decode(codec, arrays[channel] + transfer.hostOffset(0, 1, codec),
+               target.getWritePointer(channel, transfer.engineStart), transfer.frames, allSane);
 }
 
 void readInterleaved(Buffer& target, const SampleCodec& codec, const std::uint8_t* bytes,
-                     const Transfer& transfer) {
+                     const Transfer& transfer, bool* allSane) {
     if (transfer.monoTarget)
-        return readAverage(target, codec, {&bytes, 1}, transfer);
+        return readAverage(target, codec, {&bytes, 1}, transfer, allSane);
     const int width = transfer.channels;
     Tile tile;
     transfer.forEachTile(width, [&](int frame, int frames) {
-        codec.decode(bytes + transfer.hostOffset(frame, width, codec), tile.data(), frames * width,
-                     1.0f / codec.fullScale);
+        decode(codec, bytes + transfer.hostOffset(frame, width, codec), tile.data(), frames * width, allSane);
         deinterleave(tile.data(), target.getArrayOfWritePointers(), width, transfer.engineStart + frame,
                      frames);
     });
 }
 
-void readBuffer(Buffer& target, const Buffer& source, const Transfer& transfer) {
+void readBuffer(Buffer& target, const Buffer& source, const Transfer& transfer, bool* allSane) {
     const auto [frames, targetStart, sourceStart, channels, monoTarget] = transfer;
     for (int channel = 0; channel < (monoTarget ? 1 : channels); ++channel)
         target.copyFrom(channel, targetStart, source, channel, sourceStart, frames);
-    if (!monoTarget)
-        return;
-    for (int channel = 1; channel < source.getNumChannels(); ++channel)
-        target.addFrom(0, targetStart, source, channel, sourceStart, frames);
-    target.applyGain(targetStart, frames, 1.0f / static_cast<float>(source.getNumChannels()));
+    if (monoTarget) {
+        for (int channel = 1; channel < source.getNumChannels(); ++channel)
+            target.addFrom(0, targetStart, source, channel, sourceStart, frames);
+        target.applyGain(targetStart, frames, 1.0f / static_cast<float>(source.getNumChannels()));
+    }
+    if (allSane != nullptr)
+        for (int channel = 0; channel < (monoTarget ? 1 : channels); ++channel)
+            record(allSane, zelvo::areSaneSamples(target.getReadPointer(channel, targetStart), frames));
 }
 
 void writePlanar(const Buffer& source, const SampleCodec& codec, SampleCodec::Encoder encode,
@@ -188,7 +207,7 @@ void writeBuffer(const Buffer& source, bool adding, Buffer& destination, const T
 } // namespace
 
 int convertFromSampleFormat(Buffer& target, int format, const void* source, int frames, int targetStart,
-                            int sourceStart, int channels, bool monoTarget) {
+                            int sourceStart, int channels, bool monoTarget, bool* allSane) {
     const Transfer transfer{frames, targetStart, sourceStart, channels, monoTarget};
     const SampleCodec* codec = SampleCodec::find(format & ~ZELVO_FORMAT_PLANAR);
     if ((codec == nullptr && format != ZELVO_FORMAT_JUCE_BUFFER) || !transfer.fits(target))
@@ -197,11 +216,11 @@ int convertFromSampleFormat(Buffer& target, int format, const void* source, int 
         return 0;
 
     if (codec == nullptr)
-        readBuffer(target, *static_cast<const Buffer*>(source), transfer);
+        readBuffer(target, *static_cast<const Buffer*>(source), transfer, allSane);
     else if ((format & ZELVO_FORMAT_PLANAR) != 0)
-        readPlanar(target, *codec, static_cast<const std::uint8_t* const*>(source), transfer);
+        readPlanar(target, *codec, static_cast<const std::uint8_t* const*>(source), transfer, allSane);
     else
-        readInterleaved(target, *codec, static_cast<const std::uint8_t*>(source), transfer);
+        readInterleaved(target, *codec, static_cast<const std::uint8_t*>(source), transfer, allSane);
     return 0;
 }
 

@@ -60,6 +60,10 @@ public:
         return inputChannels;
     }
     virtual bool changesChannelCount() const { return false; }
+    /// Whether samples that are not audio could stay in the processor beyond its delay, as they do in a
+    /// recursive filter or a level detector. One whose output depends only on its recent input, through gains
+    /// that are bounded, says no, and the engine then does not check its output.
+    virtual bool keepsRecursiveState() const { return true; }
     virtual bool isUtilityProcessor() const { return false; }
     virtual int reservedQuery() const { return 0; }
     /// The effect's presets or filters as the source text of a C enumeration.

@@ -1,9 +1,7 @@
 /// Whether a block holds audio at all: every sample finite and within a level that no effect makes of sane
-/// input. One pass of a multiply, a subtraction and an addition for four samples, cheap enough to run on
-/// every block on the audio thread.
+/// input. Cheap enough to run on every block on the audio thread, and cheaper still where the samples are
+/// being copied anyway.
 #pragma once
-
-#include "support/Simd.h"
 
 namespace zelvo {
 
@@ -14,25 +12,14 @@ namespace zelvo {
 inline constexpr float kFirstMagnitudeNotAudio = 0x1p50f;
 
 /// False when a sample is NaN or infinite, or its magnitude is `kFirstMagnitudeNotAudio` or more.
-inline bool areSaneSamples(const float* samples, int count) {
-    using namespace simd;
-    // Scaling by a power of two is exact, and overflows to infinity from just that magnitude up. x - x is
-    // then 0 for every sample but NaN for the others, and the sum shows it. ARMv7 has no vector float
-    // comparison that the compiler would use here.
-    constexpr float kScale = 0x1p78f;
-    static_assert(double{kScale} * kFirstMagnitudeNotAudio == 0x1p128);
-    Float4 lanes(0.0f);
-    int i = 0;
-    for (; i + kLanes <= count; i += kLanes) {
-        const Float4 scaled = load(samples + i) * Float4(kScale);
-        lanes += scaled - scaled;
-    }
-    float total = sum(lanes);
-    for (; i < count; ++i) {
-        const float scaled = samples[i] * kScale;
-        total += scaled - scaled;
-    }
-    return total == 0.0f;
-}
+bool areSaneSamples(const float* samples, int count);
+
+/// Copies `count` samples to a place that does not overlap them, and answers as `areSaneSamples` does for
+/// them.
+bool copySaneSamples(const float* from, float* to, int count);
+
+/// Copies `count` samples to a place that does not overlap them. On ARMv7 this takes half the instructions
+/// of the C library's copy.
+void copySamples(const float* from, float* to, int count);
 
 } // namespace zelvo

@@ -23,6 +23,7 @@ public:
     void declareParams() override {}
     void endParamsUpdate() override { onPreset(); }
 
+    bool keepsRecursiveState() const override { return keepsState; }
     int getOutputChannelCount(int inputChannels, int) override {
         return wantedOutputs.value_or(inputChannels);
     }
@@ -42,6 +43,7 @@ public:
     std::function<void()> onReset = [] {};
     std::function<void(juce::AudioBuffer<float>&)> onBlock = [](juce::AudioBuffer<float>&) {};
     std::optional<int> wantedOutputs;
+    bool keepsState = true;
     int prepares = 0;
     int resets = 0;
 };

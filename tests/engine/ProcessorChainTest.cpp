@@ -172,6 +172,47 @@ TEST_F(ProcessorChainTest, AProcessorGivenOrGivingSamplesThatAreNotAudioStartsAf
     EXPECT_EQ(last.resets - resetsAtPrepare, 1);
 }
 
+TEST_F(ProcessorChainTest, OnlyProcessorsWithARecursiveStateHaveTheirOutputLookedAt) {
+    FakeProcessor& gain = add();
+    FakeProcessor& limiter = add();
+    FakeProcessor& after = add();
+    gain.keepsState = false;
+    after.keepsState = false;
+    limiter.onBlock = [](Buffer& buffer) { buffer.clear(); };
+    prepare(2, 2);
+    const int resetsAtPrepare = gain.resets;
+
+    // The gain passes the NaN on unseen: the limiter, which hides it, and the gain itself start afresh, as a
+    // delay line would have to. What the limiter gives is sane, so what follows it plays on.
+    Channels input(2, Signal(4 * kBlock, 0.5f));
+    input[0][kBlock + 5] = std::numeric_limits<float>::quiet_NaN();
+    play(input);
+    EXPECT_EQ(gain.resets - resetsAtPrepare, 1);
+    EXPECT_EQ(limiter.resets - resetsAtPrepare, 1);
+    EXPECT_EQ(after.resets - resetsAtPrepare, 0);
+
+    // Processors without such a state recover by themselves, so a chain of them alone looks at nothing.
+    chain.clear();
+    FakeProcessor& alone = add();
+    alone.keepsState = false;
+    prepare(2, 2);
+    const int aloneAtPrepare = alone.resets;
+    play(input);
+    EXPECT_EQ(alone.resets - aloneAtPrepare, 0);
+}
+
+TEST_F(ProcessorChainTest, SamplesThatAreNotAudioDoNotStayInTheRateConverter) {
+    std::vector<bool> givenAudio;
+    add().onBlock = [&](Buffer& buffer) {
+        givenAudio.push_back(allFinite(Signal(buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock)));
+    };
+    prepare(1, 1, 96000);
+    Channels input(1, Signal(4 * 2 * kBlock, 0.5f));
+    input[0][2 * 2 * kBlock - 1] = std::numeric_limits<float>::infinity();
+    play(input);
+    EXPECT_EQ(givenAudio, std::vector<bool>({true, false, true, true}));
+}
+
 TEST_F(ProcessorChainTest, SubnormalsAreFlushedOnlyInsideTheBlock) {
     volatile float tiny = std::numeric_limits<float>::min();
     add().onBlock = [&](Buffer&) { EXPECT_EQ(std::bit_cast<int>(tiny / 2), 0); };

@@ -179,6 +179,17 @@ void checkLayout(int format, double fullScale, int channels, bool mono) {
         EXPECT_EQ(engine.getSample(0, kEngineStart + outside), 9.0f);
         EXPECT_EQ(output.get(channels - 1, kHostStart + outside), 0.0);
     }
+
+    // Looking at the samples on the way changes none of them.
+    Buffer looked = filled(mono ? 1 : channels, kLength, 9.0f);
+    bool allSane = true;
+    ASSERT_EQ(convertFromSampleFormat(looked, format, input.data(), kFrames, kEngineStart, kHostStart,
+                                      channels, mono, &allSane),
+              0);
+    EXPECT_TRUE(allSane);
+    for (int channel = 0; channel < engine.getNumChannels(); ++channel)
+        EXPECT_EQ(Signal(looked.getReadPointer(channel), looked.getReadPointer(channel) + kLength),
+                  Signal(engine.getReadPointer(channel), engine.getReadPointer(channel) + kLength));
 }
 
 TEST(SampleConversion, EveryLayoutKeepsChannelsAndFramesInPlace) {
@@ -204,6 +215,55 @@ TEST(SampleConversion, JuceBuffersAreCopiedAveragedAndAdded) {
     EXPECT_EQ(host.getSample(2, 2), 0.25f);
     ASSERT_EQ(convertToSampleFormat(engine, 1000, &host, 1, 2, 3, 2, false), 0);
     EXPECT_EQ(host.getSample(1, 2), 0.75f);
+}
+
+TEST(SampleConversion, TellsWhetherTheFloatsReadAreAudio) {
+    constexpr int kFrames = 300;
+    constexpr int kChannels = 2;
+    struct Case {
+        float sample;
+        bool sane;
+    };
+    const Case cases[] = {
+        {kNaN, false}, {-kInfinity, false}, {0x1p50f, false}, {-0x1p49f, true}, {0.5f, true}};
+    for (const int format : {4, 4 + 4096, 1000})
+        for (const bool mono : {false, true})
+            for (const auto [sample, sane] : cases)
+                for (const int frame : {0, 17, kFrames - 1}) {
+                    SCOPED_TRACE(testing::Message() << "format " << format << ", mono " << mono << ", "
+                                                    << sample << " at " << frame);
+                    HostAudio host(format, kChannels, kFrames);
+                    Buffer juceHost = filled(kChannels, kFrames, 0.25f);
+                    for (int i = 0; i < kFrames; ++i)
+                        host.set(0, i, 0.25);
+                    host.set(1, frame, sample);
+                    juceHost.setSample(1, frame, sample);
+                    const void* source = format == 1000 ? static_cast<void*>(&juceHost) : host.data();
+                    Buffer engine(kChannels, kFrames);
+                    // Averaged, 2^50 is 2^49, which is audio.
+                    bool allSane = true;
+                    ASSERT_EQ(convertFromSampleFormat(engine, format, source, kFrames, 0, 0, kChannels, mono,
+                                                      &allSane),
+                              0);
+                    EXPECT_EQ(allSane, sane || (mono && std::isfinite(sample)));
+
+                    allSane = false;
+                    ASSERT_EQ(convertFromSampleFormat(engine, format, source, kFrames, 0, 0, kChannels, mono,
+                                                      &allSane),
+                              0);
+                    EXPECT_FALSE(allSane) << "a verdict is only ever cleared";
+                }
+
+    // No integer reads as a sample that is not audio, so none is looked at.
+    for (const auto [code, fullScale] : kEncodings) {
+        HostAudio host(code, 1, 4);
+        for (int frame = 0; frame < 4; ++frame)
+            host.set(0, frame, fullScale == 1.0 ? 0.5 : -fullScale);
+        Buffer engine(1, 4);
+        bool allSane = true;
+        ASSERT_EQ(convertFromSampleFormat(engine, code, host.data(), 4, 0, 0, 1, false, &allSane), 0);
+        EXPECT_TRUE(allSane) << code;
+    }
 }
 
 TEST(SampleConversion, RefusesUnknownFormatsAndSmallBuffers) {

@@ -2,33 +2,69 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
 namespace zelvo {
 namespace {
 
+using Limits = std::numeric_limits<float>;
+
+/// Both ways of asking: the check alone, and the copy that checks what it copies.
+bool checkBothWays(const std::vector<float>& block) {
+    std::vector<float> copy(block.size() + 1, 7.0f);
+    const bool copied = copySaneSamples(block.data(), copy.data(), static_cast<int>(block.size()));
+    for (size_t i = 0; i < block.size(); ++i)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(copy[i]), std::bit_cast<std::uint32_t>(block[i])) << i;
+    EXPECT_EQ(copy.back(), 7.0f) << "wrote past the end";
+    const bool checked = areSaneSamples(block.data(), static_cast<int>(block.size()));
+    EXPECT_EQ(copied, checked);
+    return checked;
+}
+
+// Lengths that leave each kind of remainder after the vectors and the steps of sixteen.
+constexpr int kLengths[] = {1, 4, 7, 9, 13, 15, 16, 17, 31, 32, 40};
+
 TEST(SaneSamples, FindsOneSampleThatIsNotAudioAnywhereInTheBlock) {
-    using Limits = std::numeric_limits<float>;
-    const float notAudio[] = {Limits::quiet_NaN(),     -Limits::infinity(),      Limits::max(),
-                              kFirstMagnitudeNotAudio, -kFirstMagnitudeNotAudio, -1e30f};
-    // Lengths that leave each remainder after the four lanes.
-    for (const int length : {1, 4, 7, 9, 13})
+    const float notAudio[] = {
+        Limits::quiet_NaN(), -Limits::quiet_NaN(),    -Limits::infinity(),      Limits::infinity(),
+        Limits::max(),       kFirstMagnitudeNotAudio, -kFirstMagnitudeNotAudio, -1e30f};
+    for (const int length : kLengths)
         for (const float sample : notAudio)
             for (int position = 0; position < length; ++position) {
                 std::vector<float> block(length, 0.5f);
                 block[position] = sample;
-                EXPECT_FALSE(areSaneSamples(block.data(), length)) << sample << " at " << position;
+                EXPECT_FALSE(checkBothWays(block)) << sample << " at " << position << " of " << length;
             }
 }
 
 TEST(SaneSamples, TakesEveryLevelUpToTheBound) {
     const float loudest = std::nextafter(kFirstMagnitudeNotAudio, 0.0f);
-    const float sane[] = {0.0f,    -0.0f,   std::numeric_limits<float>::denorm_min(), 1.0f, -2e9f,
-                          loudest, -loudest};
-    EXPECT_TRUE(areSaneSamples(sane, std::size(sane)));
+    const float sane[] = {0.0f, -0.0f, Limits::denorm_min(), -Limits::min(), 1.0f, -2e9f, loudest, -loudest};
+    for (const int length : kLengths) {
+        std::vector<float> block(length);
+        for (int i = 0; i < length; ++i)
+            block[i] = sane[i % std::size(sane)];
+        EXPECT_TRUE(checkBothWays(block)) << length;
+    }
     EXPECT_TRUE(areSaneSamples(nullptr, 0));
+    EXPECT_TRUE(copySaneSamples(nullptr, nullptr, 0));
+}
+
+TEST(SaneSamples, CopiesEveryBitOfAnyLength) {
+    for (const int length : {0, 1, 15, 16, 17, 1000, 1024}) {
+        std::vector<float> from(length);
+        for (int i = 0; i < length; ++i)
+            from[i] = std::bit_cast<float>(0x9e3779b9u * static_cast<std::uint32_t>(i + 1));
+        std::vector<float> to(length + 1, 7.0f);
+        copySamples(from.data(), to.data(), length);
+        for (int i = 0; i < length; ++i)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(to[i]), std::bit_cast<std::uint32_t>(from[i])) << i;
+        EXPECT_EQ(to.back(), 7.0f) << length;
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@ public:
     void activeStateChanged() override;
 
     bool isUtilityProcessor() const override { return true; }
+    bool keepsRecursiveState() const override { return false; }
     bool changesChannelCount() const override { return true; }
     int getOutputChannelCount(int inputChannels, int engineOutputChannels) override;
 

@@ -16,6 +16,7 @@ public:
     void endParamsUpdate() override { updateLatency(); }
     void activeStateChanged() override { updateLatency(); }
     bool isUtilityProcessor() const override { return true; }
+    bool keepsRecursiveState() const override { return false; }
 
     void prepareToPlay(double, int maxBlockLength) override;
     void releaseResources() override { line_ = {}; }

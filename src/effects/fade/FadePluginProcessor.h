@@ -21,6 +21,7 @@ public:
 
     void declareParams() override;
     void paramChanged(int paramIndex, ChangeSource) override;
+    bool keepsRecursiveState() const override { return false; }
 
     void prepareToPlay(double, int) override {}
     void releaseResources() override {}

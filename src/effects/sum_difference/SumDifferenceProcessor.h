@@ -10,6 +10,7 @@ public:
 
     void declareParams() override {}
     bool isUtilityProcessor() const override { return true; }
+    bool keepsRecursiveState() const override { return false; }
     const juce::String getParameterText(int) override { return {}; }
 
     void prepareToPlay(double, int) override {}

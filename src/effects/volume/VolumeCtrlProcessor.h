@@ -16,6 +16,7 @@ public:
     void paramChanged(int paramIndex, ChangeSource) override;
     void volumeLevelChanged() override;
     bool isUtilityProcessor() const override { return true; }
+    bool keepsRecursiveState() const override { return false; }
     const juce::String getParameterText(int index) override;
 
     /// A new stream starts at the gain of the current volume, without a fade to it.

@@ -15,6 +15,7 @@ public:
     void paramChanged(int paramIndex, ChangeSource source) override;
     bool applyModuleParameter(const ModuleParameter& record, float value) override;
     bool isUtilityProcessor() const override { return true; }
+    bool keepsRecursiveState() const override { return false; }
 
 private:
     void pushState() override;

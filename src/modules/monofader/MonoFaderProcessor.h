@@ -12,4 +12,5 @@ public:
     monofader_dspProcessor(IZelvoPluginProcessorAssets* assets, bool buildIndex);
 
     void declareParams() override;
+    bool keepsRecursiveState() const override { return false; }
 };

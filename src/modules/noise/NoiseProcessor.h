@@ -8,4 +8,5 @@ public:
     noise_dspProcessor(IZelvoPluginProcessorAssets* assets, bool buildIndex);
 
     void declareParams() override;
+    bool keepsRecursiveState() const override { return false; }
 };
