@@ -12,8 +12,7 @@
 namespace zelvo {
 namespace {
 
-/// Samples in one step of the loops below: eight vectors, four loads of eight on ARMv7, so that the loop's
-/// own instructions count little.
+/// Samples in one step of the vector loops, so that the loop's own instructions count little.
 constexpr int kStep = 32;
 
 bool isSane(float sample) {
@@ -22,148 +21,159 @@ bool isSane(float sample) {
 
 #if defined(__ARM_NEON)
 
-using Eight = float32x4x2_t;
+// GCC spends as many instructions on addresses as on the work in these loops, so their steps are written out:
+// each load and store of eight samples moves its pointer on within the instruction. The largest magnitude met
+// is kept in each lane of four accumulators; a NEON maximum is NaN where either side is, so a NaN stays.
 
-Eight loadEight(const float* from) {
-    // Lanes are taken apart in pairs, which neither a copy nor a maximum minds, and eight floats are one
-    // instruction.
-    return vld2q_f32(from);
-}
+#define ZELVO_LOAD_STEP                                                                                      \
+    "vld1.32 {d16-d19}, [%[from]]!\n\t"                                                                      \
+    "vld1.32 {d20-d23}, [%[from]]!\n\t"                                                                      \
+    "vld1.32 {d24-d27}, [%[from]]!\n\t"                                                                      \
+    "vld1.32 {d28-d31}, [%[from]]!\n\t"
+#define ZELVO_STORE_STEP                                                                                     \
+    "vst1.32 {d16-d19}, [%[to]]!\n\t"                                                                        \
+    "vst1.32 {d20-d23}, [%[to]]!\n\t"                                                                        \
+    "vst1.32 {d24-d27}, [%[to]]!\n\t"                                                                        \
+    "vst1.32 {d28-d31}, [%[to]]!\n\t"
+#define ZELVO_MEET_STEP                                                                                      \
+    "vabs.f32 q8, q8\n\t"                                                                                    \
+    "vabs.f32 q9, q9\n\t"                                                                                    \
+    "vabs.f32 q10, q10\n\t"                                                                                  \
+    "vabs.f32 q11, q11\n\t"                                                                                  \
+    "vabs.f32 q12, q12\n\t"                                                                                  \
+    "vabs.f32 q13, q13\n\t"                                                                                  \
+    "vabs.f32 q14, q14\n\t"                                                                                  \
+    "vabs.f32 q15, q15\n\t"                                                                                  \
+    "vmax.f32 %q[a], %q[a], q8\n\t"                                                                          \
+    "vmax.f32 %q[b], %q[b], q9\n\t"                                                                          \
+    "vmax.f32 %q[c], %q[c], q10\n\t"                                                                         \
+    "vmax.f32 %q[d], %q[d], q11\n\t"                                                                         \
+    "vmax.f32 %q[a], %q[a], q12\n\t"                                                                         \
+    "vmax.f32 %q[b], %q[b], q13\n\t"                                                                         \
+    "vmax.f32 %q[c], %q[c], q14\n\t"                                                                         \
+    "vmax.f32 %q[d], %q[d], q15\n\t"
+#define ZELVO_STEP_REGISTERS                                                                                 \
+    "d16", "d17", "d18", "d19", "d20", "d21", "d22", "d23", "d24", "d25", "d26", "d27", "d28", "d29", "d30", \
+        "d31", "cc", "memory"
 
-void storeEight(float* to, Eight samples) {
-    vst2q_f32(to, samples);
-}
-
-/// The largest magnitude met in each lane. A NEON maximum is NaN where either side is, so a NaN stays.
+/// The largest magnitudes met in whole steps.
 class Loudest {
 public:
-    void meet(Eight samples) {
-        even_ = vmaxq_f32(even_, vabsq_f32(samples.val[0]));
-        odd_ = vmaxq_f32(odd_, vabsq_f32(samples.val[1]));
+    void meetSteps(const float*& from, int steps) {
+        if (steps > 0)
+            asm volatile("1:\n\t" ZELVO_LOAD_STEP ZELVO_MEET_STEP "subs %[steps], %[steps], #1\n\t"
+                         "bne 1b"
+                         : [from] "+r"(from), [steps] "+r"(steps), [a] "+w"(a_), [b] "+w"(b_), [c] "+w"(c_),
+                           [d] "+w"(d_)
+                         :
+                         : ZELVO_STEP_REGISTERS);
     }
+
+    void copyAndMeetSteps(const float*& from, float*& to, int steps) {
+        if (steps > 0)
+            asm volatile("1:\n\t" ZELVO_LOAD_STEP ZELVO_STORE_STEP ZELVO_MEET_STEP
+                         "subs %[steps], %[steps], #1\n\t"
+                         "bne 1b"
+                         : [from] "+r"(from), [to] "+r"(to), [steps] "+r"(steps), [a] "+w"(a_), [b] "+w"(b_),
+                           [c] "+w"(c_), [d] "+w"(d_)
+                         :
+                         : ZELVO_STEP_REGISTERS);
+    }
+
     bool isSane() const {
-        const float32x4_t both = vmaxq_f32(even_, odd_);
-        float32x2_t pairs = vpmax_f32(vget_low_f32(both), vget_high_f32(both));
+        const float32x4_t all = vmaxq_f32(vmaxq_f32(a_, b_), vmaxq_f32(c_, d_));
+        float32x2_t pairs = vpmax_f32(vget_low_f32(all), vget_high_f32(all));
         pairs = vpmax_f32(pairs, pairs);
         return vget_lane_f32(pairs, 0) < kFirstMagnitudeNotAudio;
     }
 
 private:
-    float32x4_t even_ = vdupq_n_f32(0.0f);
-    float32x4_t odd_ = vdupq_n_f32(0.0f);
+    float32x4_t a_ = vdupq_n_f32(0.0f);
+    float32x4_t b_ = vdupq_n_f32(0.0f);
+    float32x4_t c_ = vdupq_n_f32(0.0f);
+    float32x4_t d_ = vdupq_n_f32(0.0f);
 };
+
+void copySteps(const float*& from, float*& to, int steps) {
+    if (steps > 0)
+        asm volatile("1:\n\t" ZELVO_LOAD_STEP ZELVO_STORE_STEP "subs %[steps], %[steps], #1\n\t"
+                     "bne 1b"
+                     : [from] "+r"(from), [to] "+r"(to), [steps] "+r"(steps)
+                     :
+                     : ZELVO_STEP_REGISTERS);
+}
+
+#undef ZELVO_LOAD_STEP
+#undef ZELVO_STORE_STEP
+#undef ZELVO_MEET_STEP
+#undef ZELVO_STEP_REGISTERS
 
 #else
 
-struct Eight {
-    __m128 low;
-    __m128 high;
-};
-
-Eight loadEight(const float* from) {
-    return {_mm_loadu_ps(from), _mm_loadu_ps(from + 4)};
-}
-
-void storeEight(float* to, Eight samples) {
-    _mm_storeu_ps(to, samples.low);
-    _mm_storeu_ps(to + 4, samples.high);
-}
-
-/// The lanes in which a sample that is not audio was met. "Not less than" holds for NaN.
+/// The lanes in which a sample that is not audio was met in whole steps. "Not less than" holds for NaN.
 class Loudest {
 public:
-    void meet(Eight samples) {
-        const __m128 bound = _mm_set1_ps(kFirstMagnitudeNotAudio);
-        const __m128 magnitude = _mm_set1_ps(-0.0f);
-        const __m128 low = _mm_andnot_ps(magnitude, samples.low);
-        const __m128 high = _mm_andnot_ps(magnitude, samples.high);
-        insane_ = _mm_or_ps(insane_, _mm_or_ps(_mm_cmpnlt_ps(low, bound), _mm_cmpnlt_ps(high, bound)));
+    void meetSteps(const float*& from, int steps) {
+        for (; steps > 0; --steps, from += kStep)
+            for (int i = 0; i < kStep; i += 4)
+                meet(_mm_loadu_ps(from + i));
     }
+
+    void copyAndMeetSteps(const float*& from, float*& to, int steps) {
+        for (; steps > 0; --steps, from += kStep, to += kStep)
+            for (int i = 0; i < kStep; i += 4) {
+                const __m128 samples = _mm_loadu_ps(from + i);
+                _mm_storeu_ps(to + i, samples);
+                meet(samples);
+            }
+    }
+
     bool isSane() const { return _mm_movemask_ps(insane_) == 0; }
 
 private:
+    void meet(__m128 samples) {
+        const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), samples);
+        insane_ = _mm_or_ps(insane_, _mm_cmpnlt_ps(magnitude, _mm_set1_ps(kFirstMagnitudeNotAudio)));
+    }
+
     __m128 insane_ = _mm_setzero_ps();
 };
 
+void copySteps(const float*& from, float*& to, int steps) {
+    std::memcpy(to, from, sizeof(float) * kStep * steps);
+    from += kStep * steps;
+    to += kStep * steps;
+}
+
 #endif
 
-/// The four runs of eight samples of one step, loaded at once. Each load and store moves its pointer on,
-/// which ARMv7 does within the instruction.
-struct Step {
-    Eight runs[4];
-};
+} // namespace
 
-/// The next eight samples, and the pointer moved past them.
-[[gnu::always_inline]] inline Eight takeEight(const float*& from) {
-    const Eight samples = loadEight(from);
-    from += 8;
-    return samples;
+bool areSaneSamples(const float* samples, int count) {
+    Loudest loudest;
+    loudest.meetSteps(samples, count / kStep);
+    bool sane = loudest.isSane();
+    for (int i = 0; i < count % kStep; ++i)
+        sane &= isSane(samples[i]);
+    return sane;
 }
 
-[[gnu::always_inline]] inline void putEight(float*& to, Eight samples) {
-    storeEight(to, samples);
-    to += 8;
-}
-
-[[gnu::always_inline]] inline Step loadStep(const float*& from) {
-    // Written out: GCC does not unroll a loop over the runs at -O2, and would go through the stack.
-    const Eight first = takeEight(from);
-    const Eight second = takeEight(from);
-    const Eight third = takeEight(from);
-    const Eight fourth = takeEight(from);
-    return {{first, second, third, fourth}};
-}
-
-[[gnu::always_inline]] inline void storeStep(float*& to, const Step& step) {
-    putEight(to, step.runs[0]);
-    putEight(to, step.runs[1]);
-    putEight(to, step.runs[2]);
-    putEight(to, step.runs[3]);
-}
-
-template <bool Copies>
-bool scan(const float* from, float* to, int count) {
-    // Two of them, so that each maximum waits for the one before it less often.
-    Loudest even;
-    Loudest odd;
-    const float* const end = from + (count - count % kStep);
-    while (from != end) {
-        const Step step = loadStep(from);
-        if constexpr (Copies)
-            storeStep(to, step);
-        even.meet(step.runs[0]);
-        odd.meet(step.runs[1]);
-        even.meet(step.runs[2]);
-        odd.meet(step.runs[3]);
-    }
-    bool sane = even.isSane() && odd.isSane();
+bool copySaneSamples(const float* from, float* to, int count) {
+    Loudest loudest;
+    loudest.copyAndMeetSteps(from, to, count / kStep);
+    bool sane = loudest.isSane();
     for (int i = 0; i < count % kStep; ++i) {
-        if constexpr (Copies)
-            to[i] = from[i];
+        to[i] = from[i];
         sane &= isSane(from[i]);
     }
     return sane;
 }
 
-} // namespace
-
-bool areSaneSamples(const float* samples, int count) {
-    return scan<false>(samples, nullptr, count);
-}
-
-bool copySaneSamples(const float* from, float* to, int count) {
-    return scan<true>(from, to, count);
-}
-
 void copySamples(const float* from, float* to, int count) {
-#if defined(__ARM_NEON)
-    const float* const end = from + (count - count % kStep);
-    while (from != end)
-        storeStep(to, loadStep(from));
-    count %= kStep;
-#endif
-    if (count > 0)
-        std::memcpy(to, from, count * sizeof(float));
+    if (count <= 0)
+        return;
+    copySteps(from, to, count / kStep);
+    std::memcpy(to, from, sizeof(float) * (count % kStep));
 }
 
 } // namespace zelvo
