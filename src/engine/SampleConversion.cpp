@@ -117,14 +117,27 @@ void readAverage(Buffer& target, const SampleCodec& codec, std::span<const std::
     const int width = transfer.channels / static_cast<int>(arrays.size());
     const float scale = 1.0f / (static_cast<float>(transfer.channels) * codec.fullScale);
     float* average = target.getWritePointer(0) + transfer.engineStart;
-    std::fill_n(average, transfer.frames, 0.0f);
-    Tile tile;
-    for (const std::uint8_t* bytes : arrays)
-        transfer.forEachTile(width, [&](int frame, int frames) {
-            codec.decode(bytes + transfer.hostOffset(frame, width, codec), tile.data(), frames * width,
-                         scale);
-            accumulate(tile.data(), width, frames, average + frame);
-        });
+    if (width == 1 && &codec == SampleCodec::find(ZELVO_FORMAT_FLOAT)) {
+        // Arrays of floats are summed straight from the host, in the same order and with the same roundings.
+        using simd::Float4;
+        const auto samples = [&](const std::uint8_t* bytes) {
+            return reinterpret_cast<const float*>(bytes + transfer.hostOffset(0, 1, codec));
+        };
+        simd::transform([scale](Float4 sample) { return Float4(0.0f) + sample * scale; }, average,
+                        transfer.frames, samples(arrays.front()));
+        for (const std::uint8_t* bytes : arrays.subspan(1))
+            simd::transform([scale](Float4 sum, Float4 sample) { return sum + sample * scale; }, average,
+                            transfer.frames, average, samples(bytes));
+    } else {
+        std::fill_n(average, transfer.frames, 0.0f);
+        Tile tile;
+        for (const std::uint8_t* bytes : arrays)
+            transfer.forEachTile(width, [&](int frame, int frames) {
+                codec.decode(bytes + transfer.hostOffset(frame, width, codec), tile.data(), frames * width,
+                             scale);
+                accumulate(tile.data(), width, frames, average + frame);
+            });
+    }
     if (allSane != nullptr && codec.decodeChecked != nullptr)
         record(allSane, zelvo::areSaneSamples(average, transfer.frames));
 }

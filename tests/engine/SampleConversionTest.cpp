@@ -217,6 +217,28 @@ TEST(SampleConversion, JuceBuffersAreCopiedAveragedAndAdded) {
     EXPECT_EQ(host.getSample(1, 2), 0.75f);
 }
 
+TEST(SampleConversion, AveragedFloatsRoundAsTheyAreAddedOneChannelAfterAnother) {
+    constexpr int kFrames = 37;
+    for (const int format : {4, 4 + 4096})
+        for (const int channels : {1, 2, 3}) {
+            HostAudio host(format, channels, kFrames);
+            const Signal values = noise(static_cast<size_t>(channels) * kFrames, 1.0, 7);
+            for (int i = 0; i < channels * kFrames; ++i)
+                host.set(i % channels, i / channels, values[i]);
+            Buffer engine(1, kFrames + 2);
+            ASSERT_EQ(convertFromSampleFormat(engine, format, host.data(), kFrames - 2, 2, 2, channels, true),
+                      0);
+            const float share = 1.0f / static_cast<float>(channels);
+            for (int frame = 2; frame < kFrames; ++frame) {
+                float sum = 0.0f;
+                for (int channel = 0; channel < channels; ++channel)
+                    sum += static_cast<float>(host.get(channel, frame)) * share;
+                EXPECT_EQ(engine.getSample(0, frame), sum)
+                    << format << ", " << channels << " channels, " << frame;
+            }
+        }
+}
+
 TEST(SampleConversion, TellsWhetherTheFloatsReadAreAudio) {
     constexpr int kFrames = 300;
     constexpr int kChannels = 2;
