@@ -125,6 +125,7 @@ void ProcessorChain::reset() {
 void ProcessorChain::resetStream() {
     position_ = 0;
     collectedAudio_ = true;
+    playedBy_ = nullptr;
     for (Block& block : blocks_)
         block.hostRate.clear();
     for (const auto& processor : processors_)
@@ -156,7 +157,8 @@ int ProcessorChain::process(const void* input, void* output, int frames, int inp
         if (failures != 0)
             collecting_->hostRate.clear(position_, chunk);
         failures += convertToSampleFormat(playing_->hostRate, outputFormat, output, chunk, firstFrame + done,
-                                          position_, layout_.numOutputChannels, layout_.monoTarget);
+                                          position_, layout_.numOutputChannels, layout_.monoTarget,
+                                          playedBy_ != nullptr ? &playedAudio_ : nullptr);
         done += chunk;
         position_ += chunk;
         if (position_ < length)
@@ -180,6 +182,12 @@ int ProcessorChain::process(const void* input, void* output, int frames, int inp
 void ProcessorChain::processEngineBlock(Block& block) {
     const zelvo::FlushToZero flushToZero;
 
+    // The block before has been played by now. What its last processor gave was looked at on the way out
+    // where the host takes floats, and is looked at here otherwise.
+    if (playedBy_ != nullptr && !playedAudio_ && !holdsAudio(playing_->processingView, *playedBy_))
+        playedBy_->reset();
+    playedBy_ = nullptr;
+
     // These channels still hold earlier output.
     for (int channel = layout_.workingInputs(); channel < layout_.workingChannels(); ++channel)
         block.hostRate.clear(channel, 0, block.hostRate.getNumSamples());
@@ -197,11 +205,18 @@ void ProcessorChain::processEngineBlock(Block& block) {
     // gain, so what they make of sane input is finite. After that, only the output of a processor that
     // keeps a recursive state is looked at: the others pass the verdict on, and one that was given such
     // samples starts afresh too, so that none stays in a delay line. A chain of such processors alone
-    // looks at nothing.
+    // looks at nothing. The last processor's output is looked at as it is played, when it is all played as
+    // it is.
     bool givenAudio = collectedAudio_;
     for (const auto& processor : processors_) {
         processor->processBlock(block.processingView, noEvents_);
         if (processor->keepsRecursiveState()) {
+            if (givenAudio && processor == processors_.back() && !converter_.isActive() &&
+                processor->getTotalNumOutputChannels() <= layout_.workingOutputs()) {
+                playedBy_ = processor.get();
+                playedAudio_ = true;
+                break;
+            }
             const bool gaveAudio = holdsAudio(block.processingView, *processor);
             if (!givenAudio || !gaveAudio)
                 processor->reset();

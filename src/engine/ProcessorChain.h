@@ -144,4 +144,8 @@ private:
     bool checksSamples_ = false;
     /// No sample collected since the last swap is one that is not audio, as far as it was looked at.
     bool collectedAudio_ = true;
+    /// The last processor, when what it gave is being looked at as it is played; else null.
+    ZelvoPluginProcessor* playedBy_ = nullptr;
+    /// Every sample played since the last swap was looked at and is audio.
+    bool playedAudio_ = true;
 };

@@ -24,6 +24,7 @@ public:
 
     /// An inactive converter leaves buffers untouched.
     void deactivate() { factor_ = 0; }
+    bool isActive() const { return factor_ != 0; }
 
     /// The processors' summed latency, in frames at the processing rate.
     void setChainLatency(int frames) { chainLatency_ = frames; }

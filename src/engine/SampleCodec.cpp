@@ -152,8 +152,13 @@ void addIntegers(const float* samples, std::uint8_t* bytes, int count) {
 
 template <class Encoding>
 constexpr SampleCodec integerCodec(float fullScale) {
-    return {Encoding::kBytes,      fullScale, decodeIntegers<Encoding>, encodeIntegers<Encoding>,
-            addIntegers<Encoding>, nullptr};
+    return {Encoding::kBytes,
+            fullScale,
+            decodeIntegers<Encoding>,
+            encodeIntegers<Encoding>,
+            addIntegers<Encoding>,
+            nullptr,
+            nullptr};
 }
 
 // The host's float arrays never overlap the engine's.
@@ -177,6 +182,10 @@ void encodeFloats(const float* samples, std::uint8_t* bytes, int count) {
     copySamples(samples, reinterpret_cast<float*>(bytes), count);
 }
 
+bool encodeCheckedFloats(const float* samples, std::uint8_t* bytes, int count) {
+    return copySaneSamples(samples, reinterpret_cast<float*>(bytes), count);
+}
+
 void addFloats(const float* samples, std::uint8_t* bytes, int count) {
     auto* sums = reinterpret_cast<float*>(bytes);
     std::transform(samples, samples + count, sums, sums, std::plus());
@@ -188,7 +197,8 @@ constexpr SampleCodec kInt16 = integerCodec<Int16>(32768.0f);
 constexpr SampleCodec kInt32 = integerCodec<Int32<kLargestFloatInInt32>>(2147483648.0f);
 constexpr SampleCodec kInt24In32 = integerCodec<Int32<PackedInt24::kMax>>(8388608.0f);
 constexpr SampleCodec kPackedInt24 = integerCodec<PackedInt24>(PackedInt24::kScale);
-constexpr SampleCodec kFloat{sizeof(float), 1.0f, decodeFloats, encodeFloats, addFloats, decodeCheckedFloats};
+constexpr SampleCodec kFloat{
+    sizeof(float), 1.0f, decodeFloats, encodeFloats, addFloats, decodeCheckedFloats, encodeCheckedFloats};
 
 } // namespace
 

@@ -15,5 +15,8 @@ int convertFromSampleFormat(juce::AudioBuffer<float>& target, int format, const 
 
 /// Writes or adds frames of `source` to the host's output. With `monoTarget`, channel 0 feeds every channel.
 /// Returns 0, or 1 with nothing converted for an unsupported format or a source that is too small.
+/// Where `seenSane` is given, it is cleared unless every sample read was looked at on the way and is audio;
+/// only samples written over a float format are looked at.
 int convertToSampleFormat(const juce::AudioBuffer<float>& source, int format, void* destination, int frames,
-                          int destinationStart, int sourceStart, int channels, bool monoTarget);
+                          int destinationStart, int sourceStart, int channels, bool monoTarget,
+                          bool* seenSane = nullptr);

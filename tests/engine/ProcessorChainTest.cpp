@@ -201,6 +201,37 @@ TEST_F(ProcessorChainTest, OnlyProcessorsWithARecursiveStateHaveTheirOutputLooke
     EXPECT_EQ(alone.resets - aloneAtPrepare, 0);
 }
 
+TEST_F(ProcessorChainTest, TheLastProcessorGivingSamplesThatAreNotAudioStartsAfreshWhateverIsPlayed) {
+    constexpr int kInt16s = ZELVO_FORMAT_INT16 + ZELVO_FORMAT_PLANAR;
+    struct Case {
+        int outputFormat;
+        int outputs;
+        int processorOutputs;
+        int channel; ///< The channel of the infinity.
+    };
+    // Floats are looked at as they are played; the others, and a channel that is not played, after that.
+    for (const auto [format, outputs, processorOutputs, channel] : {Case{kFloats, 2, 2, 1},
+                                                                    {kInt16s, 2, 2, 1},
+                                                                    {kFloats + ZELVO_FORMAT_ADD, 2, 2, 0},
+                                                                    {kFloats, 1, 2, 1}}) {
+        SCOPED_TRACE(testing::Message() << "format " << format << ", " << outputs << " outputs");
+        chain.clear();
+        FakeProcessor& last = add();
+        last.wantedOutputs = processorOutputs;
+        int block = 0;
+        last.onBlock = [&block, channel](Buffer& buffer) {
+            if (++block == 2)
+                buffer.setSample(channel, 3, std::numeric_limits<float>::infinity());
+        };
+        chain.prepare(2, outputs, 48000, 512, false, kFloats, format);
+        const int resetsAtPrepare = last.resets;
+        Channels input(2, Signal(4 * kBlock, 0.5f));
+        Channels output(outputs, Signal(4 * kBlock));
+        ASSERT_EQ(process(input, output, 4 * kBlock), 0);
+        EXPECT_EQ(last.resets - resetsAtPrepare, 1);
+    }
+}
+
 TEST_F(ProcessorChainTest, SamplesThatAreNotAudioDoNotStayInTheRateConverter) {
     std::vector<bool> givenAudio;
     add().onBlock = [&](Buffer& buffer) {
