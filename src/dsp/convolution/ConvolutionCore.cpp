@@ -20,6 +20,11 @@ int fftSizeFor(int blockSize) {
     return static_cast<int>(std::bit_ceil(2u * blockSize));
 }
 
+/// Overlap-add transforms into one row while the overlap of the last block is in the other.
+std::size_t rowsPerOutput(ConvolutionCore::Method method) {
+    return method == ConvolutionCore::Method::overlapAdd ? 2 : 1;
+}
+
 bool sameTaps(const ConvolutionCore::Path& a, const ConvolutionCore::Path& b) {
     return a.taps.data() == b.taps.data() && a.taps.size() == b.taps.size();
 }
@@ -47,8 +52,8 @@ float* ConvolutionCore::History::spectrum(int input, std::size_t age) {
 
 ConvolutionCore::ConvolutionCore(const Layout& layout, std::span<const Path> paths)
     : layout_(layout), fftSize_(fftSizeFor(layout.blockSize)), inputFrames_(layout.maxInputs, fftSize_),
-      outputFrames_(layout.maxOutputs, fftSize_), sum_(zdsp::planar_spectrum_size(fftSize_)),
-      scratch_(fftSize_) {
+      outputFrames_(layout.maxOutputs * rowsPerOutput(layout.method), fftSize_),
+      sum_(zdsp::planar_spectrum_size(fftSize_)), scratch_(fftSize_) {
     std::size_t numPartitions = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const Path& path = paths[i];
@@ -94,6 +99,7 @@ void ConvolutionCore::reset() {
     inputFrames_.clear();
     outputFrames_.clear();
     position_ = 0;
+    newestRow_ = 0;
 }
 
 void ConvolutionCore::process(Channels<const float> inputs, Channels<float> outputs, int numSamples,
@@ -110,9 +116,9 @@ void ConvolutionCore::process(Channels<const float> inputs, Channels<float> outp
         for (int output = 0; output < numOutputs; ++output) {
             float* samples = outputs[output] + done;
             if (options.accumulate)
-                zdsp_vec_add(samples, outputFrames_[output] + position_, samples, chunk);
+                zdsp_vec_add(samples, playedBlock(output) + position_, samples, chunk);
             else
-                std::copy_n(outputFrames_[output] + position_, chunk, samples);
+                std::copy_n(playedBlock(output) + position_, chunk, samples);
         }
         done += chunk;
         position_ += chunk;
@@ -123,12 +129,21 @@ void ConvolutionCore::process(Channels<const float> inputs, Channels<float> outp
     }
 }
 
+float* ConvolutionCore::playedBlock(int output) {
+    // Overlap-save plays the second half of the output transform.
+    if (layout_.method == Method::overlapSave)
+        return outputFrames_[output] + layout_.blockSize;
+    return outputFrames_[2 * static_cast<std::size_t>(output) + newestRow_];
+}
+
 void ConvolutionCore::processBlock(int numInputs, int numOutputs, bool sharedInput) {
     transformInputs(std::min(numInputs, filters_.numInputs));
     const int sounding = std::min(numOutputs, filters_.numOutputs);
+    newestRow_ = 1 - newestRow_;
     for (int output = 0; output < sounding; ++output)
         renderOutput(output, outputSpectrum(output, sharedInput));
-    outputFrames_.clear(sounding, layout_.maxOutputs - sounding);
+    const std::size_t rows = rowsPerOutput(layout_.method);
+    outputFrames_.clear(sounding * rows, (layout_.maxOutputs - sounding) * rows);
 }
 
 void ConvolutionCore::transformInputs(int numInputs) {
@@ -158,15 +173,15 @@ const float* ConvolutionCore::outputSpectrum(int output, bool sharedInput) {
 }
 
 void ConvolutionCore::renderOutput(int output, const float* spectrum) {
-    zdsp::fft_c2r_planar(scratch_.data(), spectrum, fft_.realPlan(fftSize_));
-    const int blockSize = layout_.blockSize;
-    const float* secondBlock = scratch_.data() + blockSize;
-    float* block = outputFrames_[output];
+    zdsp_fft_r2c_plan* plan = fft_.realPlan(fftSize_);
     if (layout_.method == Method::overlapSave) {
-        std::copy_n(secondBlock, blockSize, block);
-    } else {
-        float* overlap = block + blockSize;
-        zdsp_vec_add(scratch_.data(), overlap, block, blockSize);
-        std::copy_n(secondBlock, blockSize, overlap);
+        zdsp::fft_c2r_planar(outputFrames_[output], spectrum, plan);
+        return;
     }
+    // The block is the start of this transform plus the end of the one before, which stays where it is.
+    float* block = playedBlock(output);
+    const float* overlap =
+        outputFrames_[2 * static_cast<std::size_t>(output) + 1 - newestRow_] + layout_.blockSize;
+    zdsp::fft_c2r_planar(block, spectrum, plan);
+    zdsp_vec_add(block, overlap, block, layout_.blockSize);
 }

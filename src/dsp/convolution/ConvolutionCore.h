@@ -112,6 +112,7 @@ private:
     void transformInputs(int numInputs);
     const float* outputSpectrum(int output, bool sharedInput);
     void renderOutput(int output, const float* spectrum);
+    float* playedBlock(int output);
 
     Layout layout_;
     int fftSize_;
@@ -120,8 +121,10 @@ private:
     History history_;
     /// What is transformed: the previous block (overlap-save only), the one being collected, then zeros.
     Rows inputFrames_;
-    /// The block being played, then the overlap into the next (overlap-add only).
+    /// The output transforms, of which a block is played. Overlap-add keeps two for each output, the newest
+    /// and the one before, whose end overlaps the block.
     Rows outputFrames_;
+    int newestRow_ = 0;
     std::vector<float> sum_;
     std::vector<float> scratch_;
     int position_ = 0;
