@@ -248,19 +248,21 @@ TEST(SampleConversion, TellsWhetherTheFloatsReadAreAudio) {
     };
     const Case cases[] = {
         {kNaN, false}, {-kInfinity, false}, {0x1p50f, false}, {-0x1p49f, true}, {0.5f, true}};
-    for (const int format : {4, 4 + 4096, 1000})
+    for (const int format : {4, 4 + ZELVO_FORMAT_PLANAR, int{ZELVO_FORMAT_JUCE_BUFFER}})
         for (const bool mono : {false, true})
             for (const auto [sample, sane] : cases)
                 for (const int frame : {0, 17, kFrames - 1}) {
                     SCOPED_TRACE(testing::Message() << "format " << format << ", mono " << mono << ", "
                                                     << sample << " at " << frame);
-                    HostAudio host(format, kChannels, kFrames);
+                    // A JUCE buffer is handed over as it is; the other formats are host memory of floats.
+                    const bool juceBuffer = format == ZELVO_FORMAT_JUCE_BUFFER;
+                    HostAudio host(juceBuffer ? 4 : format, kChannels, kFrames);
                     Buffer juceHost = filled(kChannels, kFrames, 0.25f);
                     for (int i = 0; i < kFrames; ++i)
                         host.set(0, i, 0.25);
                     host.set(1, frame, sample);
                     juceHost.setSample(1, frame, sample);
-                    const void* source = format == 1000 ? static_cast<void*>(&juceHost) : host.data();
+                    const void* source = juceBuffer ? static_cast<void*>(&juceHost) : host.data();
                     Buffer engine(kChannels, kFrames);
                     // Averaged, 2^50 is 2^49, which is audio.
                     bool allSane = true;
