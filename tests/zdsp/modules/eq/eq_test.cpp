@@ -4,6 +4,7 @@
 #include "tests/zdsp/modules/module_contract.h"
 
 #include <cmath>
+#include <functional>
 
 namespace zdsp::eq {
 namespace {
@@ -99,6 +100,7 @@ TEST_F(Eq, GainsGivenBeforeTheFirstPrepareApplyAtOnceWithTheirBoostsCompensated)
 
 TEST_F(Eq, TwelveDecibelsGlideAwayIn38BlocksAndThenTheFiltersStop) {
     eq.prepare();
+    run_noise(1);
     ASSERT_EQ(eq.set_float(k_index_gains << 8 | 3, 12), ZDSP_OK);
     EXPECT_EQ(eq.set_float(k_index_gains << 8 | 7, 12), ZDSP_ERR_CHANNELS);
     eq.run(Channels(2, Signal(size_t{38} * 256)));
@@ -122,6 +124,29 @@ TEST_F(Eq, RisesFromFlatWhenSwitchedOnAgainButNotWhenItWasOn) {
     eq.set_blob(k_enable_blob, word(0));
     eq.set_blob(k_enable_blob, word(1));
     EXPECT_NEAR(level_db(), -10 * 0.32, 0.1);
+}
+
+TEST_F(Eq, EveryStreamStartsAtTheGainsAskedFor) {
+    eq.set_blob(k_gains_blob, gains_blob({0, 0, 0, -12, 0, 0, 0}));
+    const Signal tone = sine(512, 974, 48000);
+    const auto first_block_db = [&] { return toDb(peak(tail(eq.run({tone, tone})[0], 64))); };
+    const auto reset = [&] { return eq.ops().reset(eq.get()); };
+    struct Start {
+        const char* name;
+        std::function<zdsp_status()> start;
+    };
+    for (const auto& [name, start] : {Start{"prepare", [&] { return eq.prepare(); }}, Start{"reset", reset}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(start(), ZDSP_OK);
+        EXPECT_NEAR(first_block_db(), -12, 0.1);
+        // A change before the first block, too, is heard at once.
+        ASSERT_EQ(start(), ZDSP_OK);
+        ASSERT_EQ(eq.set_float(k_index_gains << 8 | 3, -6), ZDSP_OK);
+        EXPECT_NEAR(first_block_db(), -6, 0.1);
+        ASSERT_EQ(eq.set_float(k_index_gains << 8 | 3, -12), ZDSP_OK);
+        EXPECT_NEAR(first_block_db(), -6 - 60.0 * 512 / 48000, 0.1) << "once heard, a change glides";
+        eq.run({sine(48000, 974, 48000), sine(48000, 974, 48000)});
+    }
 }
 
 TEST_F(Eq, CustomBandsGetTheirWidthsFromTheirNeighbours) {
