@@ -174,13 +174,19 @@ int SonvaleProcessor::loadFilter(int index, const juce::CriticalSection& engineL
     // The item may have changed since the list was made; one that no longer reads keeps the filter listed.
     QuavFilter::Ptr filter = readListedFilter(listed.path);
     const bool reread = filter != nullptr;
-    const bool prefersMinimumPhase = reread ? filter->isMinimumPhasePreferred() : listed.prefersMinimumPhase;
-    Convolvers convolvers = buildAside(reread ? filter : listed.filter, prefersMinimumPhase, engineLock);
+    bool prefersMinimumPhase = reread && filter->isMinimumPhasePreferred();
+    if (!reread) {
+        // Another thread's call may replace the listed filter, which it does under the lock.
+        const juce::ScopedLock lock(engineLock);
+        filter = listed.filter;
+        prefersMinimumPhase = listed.prefersMinimumPhase;
+    }
+    Convolvers convolvers = buildAside(filter, prefersMinimumPhase, engineLock);
 
     const juce::ScopedLock lock(engineLock);
     preloaded_.swap(convolvers);
     if (reread) {
-        // The replaced filter is released after the lock.
+        // The replaced filter is released after the lock, unless a preset's preload still holds it.
         std::swap(listed.filter, filter);
         listed.prefersMinimumPhase = prefersMinimumPhase;
     }
@@ -217,15 +223,19 @@ void SonvaleProcessor::clearCustomFilter() {
     rebuildRequested_ = true;
 }
 
-SonvaleProcessor::Handover SonvaleProcessor::preloadPreset(const PresetPreview& preview) {
+ZelvoPluginProcessor::Preload SonvaleProcessor::planPreload(const PresetPreview& preview) {
     const int index =
         preview.values != nullptr ? indexOfPath(preview.values->getStringAttribute(kPathAttribute)) : -1;
     if (index < 0)
         return {};
+    // The listed filter is taken here, under the lock, since loading a filter may read it again and replace it.
     const ListedFilter& listed = filters_[index];
-    Convolvers convolvers = preload({listed.filter, listed.prefersMinimumPhase,
-                                     static_cast<int>(preview.sampleRate), preview.numInputChannels});
-    return [this, convolvers]() mutable { preloaded_.swap(convolvers); };
+    return [this, recipe = SonvaleConvolvers::Recipe{listed.filter, listed.prefersMinimumPhase,
+                                                     static_cast<int>(preview.sampleRate),
+                                                     preview.numInputChannels}]() -> Handover {
+        Convolvers convolvers = preload(recipe);
+        return [this, convolvers]() mutable { preloaded_.swap(convolvers); };
+    };
 }
 
 /// An empty path keeps the filter in force.

@@ -55,7 +55,7 @@ public:
     void declareParams() override;
     void paramChanged(int paramIndex, ChangeSource source) override;
     void endParamsUpdate() override;
-    Handover preloadPreset(const PresetPreview& preview) override;
+    Preload planPreload(const PresetPreview& preview) override;
     void activeStateChanged() override;
     void volumeLevelChanged() override { updateCompensationGains(); }
     const juce::String getParameterText(int index) override;

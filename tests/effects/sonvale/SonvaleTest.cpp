@@ -348,4 +348,20 @@ TEST(SonvaleThreaded, EndsOnTheLastFilterThatAnotherThreadLoaded) {
     EXPECT_EQ(settledGain(host), -0.25f);
 }
 
+TEST(SonvaleThreaded, APresetCanBeLoadedWhileAnotherThreadReadsItsFilterAgain) {
+    TestHost host = start();
+    int longIndex = -1;
+    ASSERT_EQ(Zelvo_getPresetIndexFromName(host.handle(), "Long", &longIndex), ZELVO_OK);
+    const int longFilter = 2; // Sonvale/b lists no filter
+    std::thread reading([&] {
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(Zelvo_Sonvale_loadFilter(host.handle(), i % 2 == 0 ? longFilter : 0), ZELVO_OK);
+    });
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(Zelvo_loadPreset(host.handle(), longIndex), ZELVO_OK);
+        EXPECT_TRUE(allFinite(gains(host, 1)));
+    }
+    reading.join();
+}
+
 } // namespace
