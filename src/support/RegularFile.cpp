@@ -67,4 +67,9 @@ std::optional<std::string> readRegularFile(const std::string& path) {
     return content;
 }
 
+bool isRegularFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && isRegular(status);
+}
+
 } // namespace zelvo

@@ -19,4 +19,8 @@ inline constexpr size_t kMaxRegularFileBytes = size_t{128} << 20;
 /// size it had when it was opened: the files that a kernel makes up, as under /proc, say that they are empty.
 std::optional<std::string> readRegularFile(const std::string& path);
 
+/// Whether `path` names a regular file, or a link to one, which `readRegularFile` would read if it is not too
+/// large. Nothing is opened.
+bool isRegularFile(const std::string& path);
+
 } // namespace zelvo

@@ -12,6 +12,11 @@ bool writeFile(const juce::File& file, const void* data, size_t numBytes) {
     return stream.getStatus().wasOk();
 }
 
+/// A pipe or a device in the folder is no item: it could not be read as one.
+bool isItem(const juce::File& file) {
+    return zelvo::isRegularFile(file.getFullPathName().toStdString());
+}
+
 } // namespace
 
 FileBasedZelvoPluginProcessorAssets::FileBasedZelvoPluginProcessorAssets()
@@ -36,12 +41,14 @@ FileBasedZelvoPluginProcessorAssets::createInputStream(const juce::String& name)
 
 bool FileBasedZelvoPluginProcessorAssets::exists(const juce::String& name) const {
     const auto file = itemFile(name);
-    return file && file->existsAsFile();
+    return file && isItem(*file);
 }
 
 juce::StringArray FileBasedZelvoPluginProcessorAssets::listNames(const juce::String& prefix) const {
     juce::StringArray names;
     for (const auto& file : root_.findChildFiles(juce::File::findFiles, true, "*")) {
+        if (!isItem(file))
+            continue;
         const juce::String name = file.getRelativePathFrom(root_).replaceCharacter('\\', '/');
         if (name.startsWith(prefix))
             names.add(name);
@@ -55,7 +62,7 @@ bool FileBasedZelvoPluginProcessorAssets::writeText(const juce::String& name, co
 
 bool FileBasedZelvoPluginProcessorAssets::remove(const juce::String& name) {
     const auto file = itemFile(name);
-    if (!file || !file->existsAsFile() || !file->deleteFile())
+    if (!file || !isItem(*file) || !file->deleteFile())
         return false;
     sendChangeMessage();
     return true;

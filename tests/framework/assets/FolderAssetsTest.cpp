@@ -42,6 +42,12 @@ TEST_F(FolderAssets, OnlyRegularFilesAreItems) {
         SCOPED_TRACE(path);
         const std::string item = std::filesystem::path(path).filename();
         std::filesystem::create_symlink(path, root.getChildFile(item).getFullPathName().toStdString());
+        // A file of the kernel's is a regular file, there to be found, but it cannot be read as one.
+        if (!std::filesystem::is_regular_file(path)) {
+            EXPECT_FALSE(assets.exists(item));
+            EXPECT_FALSE(assets.listNames("").contains(item));
+            EXPECT_FALSE(assets.remove(item));
+        }
         EXPECT_EQ(assets.createInputStream(item), nullptr);
         EXPECT_TRUE(assets.readText(item).isEmpty());
         EXPECT_TRUE(assets.readData(item).empty());
