@@ -1,5 +1,6 @@
 /// The test that every filter from outside must pass: that no input within full scale can take its output out
 /// of float's range. FIR taps are bounded by their gain, recursive sections by their poles and numerators.
+/// A section's gain is only bounded by float itself (see `is_bounded_section`).
 #pragma once
 
 #include <cmath>
@@ -8,7 +9,7 @@
 
 namespace zdsp {
 
-/// The most that a filter may amplify anything: 2^20, or 120 dB.
+/// The most that an FIR filter, or a section's numerator, may amplify anything: 2^20, or 120 dB.
 ///
 /// An FIR of taps h turns |x| <= 1 into |y| <= sum |h|, which is reached by the input sign(h) played
 /// backwards, so that sum is the gain to bound. Its FFT form holds at most N times as much in the spectrum
@@ -42,8 +43,12 @@ inline bool has_stable_poles(double a1, double a2) {
 }
 
 /// A second-order section (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2) that is stable and whose
-/// numerator is finite and within the bound. Its gain is then finite, however close its poles lie to the
-/// circle; what it rings with stays the business of whoever designed it.
+/// numerator is finite and within the bound. Its gain is then finite however close its poles lie to the
+/// circle, but not within 2^20: the poles' part amplifies by at most 1 / ((1 - |p1|)(1 - |p2|)), and
+/// float's resolution keeps that to about 2^50 (complex poles have |p|^2 = a2 <= 1 - 2^-24), so a section
+/// amplifies by about 2^70 at most, and a cascade of them is not bounded by this test. No real design comes
+/// near: a resonance of Q 30 at 5 Hz and 192 kHz has poles 2^-18.5 inside the circle. What a section rings
+/// with stays the business of whoever designed it.
 inline bool is_bounded_section(float b0, float b1, float b2, float a1, float a2) {
     const float numerator[] = {b0, b1, b2};
     return has_stable_poles(a1, a2) && is_bounded_fir(numerator);
