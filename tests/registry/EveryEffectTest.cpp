@@ -150,15 +150,17 @@ TEST_P(EveryEffect, RecoversByItselfFromSamplesThatAreNotAudio) {
     constexpr size_t kCheckedBlocks = 4;
     struct Burst {
         float sample;
-        bool levelReturns; ///< A limiter meets +200 dB with as much gain reduction, and releases it at its
-                           ///< pace.
+        bool isAudio; ///< Below 2^50 it is loud sound, not a fault, and nothing is reset.
     };
-    for (const auto& [sample, levelReturns] : {Burst{Limits::quiet_NaN(), true},
-                                               {Limits::infinity(), true},
-                                               {1e10f, false},
-                                               {1e20f, true},
-                                               {1e30f, true},
-                                               {Limits::max(), true}})
+    // These meet +200 dB with as much gain reduction, and release it more slowly than the blocks looked at.
+    const bool releasesSlowly =
+        GetParam() == std::string("Brontavox") || GetParam() == std::string("peaklimiter_dsp");
+    for (const auto& [sample, isAudio] : {Burst{Limits::quiet_NaN(), false},
+                                          {Limits::infinity(), false},
+                                          {1e10f, true},
+                                          {1e20f, false},
+                                          {1e30f, false},
+                                          {Limits::max(), false}})
         for (const int rate : {48000, 96000, 192000}) {
             SCOPED_TRACE(testing::Message() << sample << " at " << rate << " Hz");
             const auto block = static_cast<size_t>(rate / 48000) * kBlock;
@@ -182,7 +184,7 @@ TEST_P(EveryEffect, RecoversByItselfFromSamplesThatAreNotAudio) {
             EXPECT_EQ(allocations.count(), 0);
             for (const Signal& channel : output)
                 EXPECT_TRUE(allFinite(tail(channel, kCheckedBlocks * block)));
-            if (levelReturns) {
+            if (!isAudio || !releasesSlowly) {
                 EXPECT_GT(peak(tail(output[0], block)), 1e-3);
             }
         }
