@@ -14,6 +14,10 @@ namespace zdsp {
 inline constexpr int k_max_filter_order = 8;
 inline constexpr int k_max_filter_sections = k_max_filter_order / 2;
 
+/// The most that tunings may boost or cut with one filter of a cascade. The design keeps each section within
+/// float's range, but ten of them in series would leave it; ten at this gain make at most 250 dB.
+inline constexpr float k_max_filter_gain_db = 25.0f;
+
 } // namespace zdsp
 
 /// Returns the number of sections: order / 2 for the low- and high-pass types, for which the caller

@@ -20,6 +20,7 @@ void shared_cascade::start_filters(std::span<const zdsp_iir_filter_parameters> f
     std::int32_t num_sections = 0;
     for (zdsp_iir_filter_parameters filter : filters) {
         filter.order = std::min(filter.order, k_max_filter_order);
+        filter.gaindb = std::clamp(filter.gaindb, -k_max_filter_gain_db, k_max_filter_gain_db);
         num_sections += zdsp_biquad_design(&filter, sample_rate, section(num_sections));
     }
     start(sample_rate > 0 ? num_sections : 0);

@@ -23,7 +23,8 @@ public:
     /// Runs the first `num_sections` from now on, starting from rest.
     void start(std::int32_t num_sections);
     /// Designs the filters in series and starts them; none without a sample rate. There must be room for
-    /// `k_max_filter_sections` a filter.
+    /// `k_max_filter_sections` a filter. Orders and gains beyond those that tunings may ask for are designed
+    /// as the highest ones.
     void start_filters(std::span<const zdsp_iir_filter_parameters> filters, std::int32_t sample_rate);
     void reset();
 

@@ -3,6 +3,9 @@
 #include "tests/support/Reference.h"
 #include "tests/zdsp/modules/module_contract.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zdsp::brontaeq {
 namespace {
 
@@ -125,6 +128,41 @@ TEST(BrontaeqStaticInit, KeepsWithinTheLimitsThatItWasLaidOutFor) {
     std::vector<float*> channels = pointers(audio);
     zdsp_io_buffer io = make_io_buffer(channels.data(), 1, 129);
     EXPECT_EQ(eq.ops().process(eq.get(), &io), ZDSP_ERR_CHANNELS);
+}
+
+/// An entry of a state message: a filter at 1 kHz with a q of 1 and this gain.
+std::string gain_entry(char index, char type, float gain_db) {
+    const std::string filter = std::string("\x08") + type + "\x15" + word(1000.0f) + "\x1d" + word(gain_db) +
+                               "\x25" + word(1.0f) + from_hex("2802 3001");
+    return std::string("\x0a") + static_cast<char>(filter.size() + 4) + "\x08" + index + "\x12" +
+           static_cast<char>(filter.size()) + filter;
+}
+
+TEST_F(Brontaeq, GainsBeyondThoseOfTuningsAreDesignedAtTheirEnd) {
+    // Ten sections of 119 dB are each within float's range, but together far beyond it.
+    const double most = std::pow(10.0, 10 * 25 / 20.0);
+    const Signal tone = sine(2048, 1000, 48000);
+    const auto peak_of = [&] {
+        const Channels output = eq.run({tone, tone});
+        double peak = 0;
+        for (const float value : output[0])
+            peak = std::isfinite(value) ? std::max(peak, std::abs(double{value})) : HUGE_VAL;
+        return peak;
+    };
+    for (const char type : {2, 3, 7}) { // peak, low shelf, gain
+        std::string state;
+        for (char index = 0; index < 10; ++index)
+            state += gain_entry(index, type, 119.0f);
+        ASSERT_EQ(eq.set_blob(k_state_blob, state), ZDSP_OK);
+        EXPECT_LT(peak_of(), 1.1 * most) << int{type};
+        EXPECT_NE(eq.blob(k_state_blob).find("\x1d" + word(119.0f)), std::string::npos); // as asked
+    }
+    EXPECT_NEAR(peak_of() / most, 1.0, 1e-3);
+
+    for (int filter = 1; filter <= 10; ++filter)
+        ASSERT_EQ(eq.set_float(filter * 100 + 1, -1e30f), ZDSP_OK);
+    peak_of();
+    EXPECT_NEAR(peak_of() * most, 1.0, 1e-3);
 }
 
 } // namespace
