@@ -8,19 +8,7 @@
 #include "support/FlushToZero.h"
 #include "zdsp.nanopb.h"
 #include "zdsp/core/module_base.h"
-#include "zdsp/modules/agc/agc.h"
-#include "zdsp/modules/brontaeq/brontaeq.h"
 #include "zdsp/modules/bv3/bv3.h"
-#include "zdsp/modules/bvlimiter/bvlimiter.h"
-#include "zdsp/modules/eq/eq.h"
-#include "zdsp/modules/lr/lr.h"
-#include "zdsp/modules/monofader/monofader.h"
-#include "zdsp/modules/peaklimiter/peaklimiter.h"
-#include "zdsp/modules/safelimiter/safelimiter.h"
-#include "zdsp/modules/sonvale/sonvale.h"
-#include "zdsp/modules/virtualbass3/virtualbass3.h"
-#include "zdsp/modules/wyndolar/wyndolar.h"
-#include "zdsp/modules/xdlimiter/xdlimiter.h"
 
 #include <algorithm>
 #include <array>
@@ -41,27 +29,6 @@ constexpr int kMinRate = 8000;
 constexpr int kMaxRate = 192000;
 
 using Arguments = std::array<std::int32_t, 4>;
-
-// Finite input must give finite output while the module holds only what files and configurations can give it:
-// its static blob, switches and filters. Its float parameters and the blobs below carry values that only our
-// processors send, each within its parameter's range, which this program does not know; once one of them has
-// been taken, a huge result may be the value asked for, and only the other checks hold.
-constexpr std::int32_t kParameterBlobs[] = {zdsp::agc::k_state_blob,
-                                            zdsp::brontaeq::k_state_blob,
-                                            zdsp::bv3::k_state_blob,
-                                            zdsp::bvlimiter::k_state_blob,
-                                            zdsp::eq::k_gains_blob,
-                                            zdsp::lr::k_mode_blob,
-                                            zdsp::lr::k_fade_time_blob,
-                                            zdsp::lr::k_settings_blob,
-                                            zdsp::monofader::k_state_blob,
-                                            zdsp::peaklimiter::k_state_blob,
-                                            zdsp::safelimiter::k_state_blob,
-                                            zdsp::sonvale::k_bypass_gain_blob,
-                                            zdsp::sonvale::k_bypass_gain_db_blob,
-                                            zdsp::virtualbass3::k_state_blob,
-                                            zdsp::wyndolar::k_state_blob,
-                                            zdsp::xdlimiter::k_state_blob};
 
 /// Missing ones are 0.
 Arguments argumentsOf(const std::string& name) {
@@ -152,7 +119,7 @@ private:
                               status == zdsp::bv3::k_status_band_limits_adjusted;
         if (status != ZDSP_OK && !adjusted)
             require(getParam(blobId, kMaxBlobBytes) == before, "a refused blob changes nothing");
-        else if (std::ranges::find(kParameterBlobs, blobId) != std::end(kParameterBlobs))
+        else if (isParameterBlob(blobId))
             onlyFromFiles_ = false;
     }
 
@@ -177,7 +144,11 @@ private:
     zdsp_static_parameters_common limits_;
     /// Empty unless the last prepare succeeded.
     std::optional<zdsp::stream_format> format_;
-    /// Whether finite output is required: no float parameter or parameter blob has been set.
+    /// Finite input must give finite output while the module holds only what files and configurations can
+    /// give it: its static blob, switches and filters. Its float parameters and parameter blobs carry values
+    /// that only our processors send, each within its parameter's range, which this program does not know;
+    /// once one of them has been taken, a huge result may be the value asked for, and only the other checks
+    /// hold.
     bool onlyFromFiles_ = true;
 };
 
