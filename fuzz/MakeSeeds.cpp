@@ -175,14 +175,19 @@ Bundle::Item call(Call letter, std::initializer_list<int> arguments, std::string
     return {name, std::move(content)};
 }
 
+struct BlobCalls {
+    /// Switches, filters and the rest, then the blobs that hold parameters.
+    std::vector<Bundle::Item> others, parameters;
+};
+
 /// Sets what the example's module reads back, and every other blob that it knows as an empty one.
-std::vector<Bundle::Item> blobCalls(zdsp::Processor& processor) {
+BlobCalls blobCalls(zdsp::Processor& processor) {
     constexpr int kLastBlobId = 2000;
     constexpr int kCapacity = 4096;
     ResourceMap resources;
     processor.getDefaultResources(resources);
 
-    std::vector<Bundle::Item> calls;
+    BlobCalls calls;
     const zdsp::ModuleInstance fresh(findModule(processor.getModuleId(), nullptr, {})->factory);
     for (int id = 1; id <= kLastBlobId; ++id) {
         if (fresh.ops().set_param(fresh.get(), id, "", 0) == ZDSP_ERR_UNKNOWN_PARAM)
@@ -190,8 +195,9 @@ std::vector<Bundle::Item> blobCalls(zdsp::Processor& processor) {
         std::vector<std::uint8_t>& blob = resources["defaults/" + std::to_string(id)];
         if (blob.empty() && !processor.getModuleParam(id, blob))
             blob.clear();
-        calls.push_back(call(Call::setParam, {id}, {blob.begin(), blob.end()}));
-        calls.push_back(call(Call::getParam, {id, kCapacity}));
+        std::vector<Bundle::Item>& list = isParameterBlob(id) ? calls.parameters : calls.others;
+        list.push_back(call(Call::setParam, {id}, {blob.begin(), blob.end()}));
+        list.push_back(call(Call::getParam, {id, kCapacity}));
     }
     return calls;
 }
@@ -205,8 +211,12 @@ void writeModuleSeeds(const std::string& type, zdsp::Processor& processor) {
     const auto process = call(Call::process, {256});
     const auto blobs = blobCalls(processor);
 
+    // A block with the filters and switches alone, since the fuzzer requires finite output only until
+    // parameters are set.
     Bundle seed{.items = {call(Call::build, {id}), prepare}};
-    seed.items.insert(seed.items.end(), blobs.begin(), blobs.end());
+    seed.items.insert(seed.items.end(), blobs.others.begin(), blobs.others.end());
+    seed.items.push_back(process);
+    seed.items.insert(seed.items.end(), blobs.parameters.begin(), blobs.parameters.end());
     seed.items.insert(seed.items.end(),
                       {process, call(Call::setFloat, {parameters.empty() ? 1 : parameters.back().id}, half),
                        process, call(Call::setFloat, {258}, half), process, call(Call::reset, {}), process});
@@ -214,7 +224,8 @@ void writeModuleSeeds(const std::string& type, zdsp::Processor& processor) {
 
     // The static messages all begin with counts: field 1 is 8, field 2 is 2.
     Bundle staticSeed{.head = "\x08\x08\x10\x02", .items = {call(Call::build, {id, 2, 2, 256})}};
-    staticSeed.items.insert(staticSeed.items.end(), blobs.begin(), blobs.end());
+    for (const auto* list : {&blobs.others, &blobs.parameters})
+        staticSeed.items.insert(staticSeed.items.end(), list->begin(), list->end());
     staticSeed.items.insert(staticSeed.items.end(),
                             {prepare, process, process, call(Call::prepare, {1, 1, 44100, 128}), process});
     writeSeed("module", type + "-static", staticSeed.toBytes());

@@ -1,6 +1,7 @@
 /// A zdsp module, through its function table: static blob, parameter blobs, float parameters and audio.
 
 #include "fuzz/support/Bundle.h"
+#include "fuzz/support/Finite.h"
 #include "fuzz/support/Modules.h"
 #include "fuzz/support/Require.h"
 #include "fuzz/support/TestSignal.h"
@@ -100,6 +101,9 @@ private:
         }
         zdsp_io_buffer io = zdsp::make_io_buffer(channels.data(), static_cast<int>(channels.size()), frames);
         ops().process(module_.get(), &io);
+        if (onlyFromFiles_)
+            for (int channel = 0; channel < format_->num_outputs; ++channel)
+                requireFinite(audio[static_cast<size_t>(channel)]);
 
         zdsp_processing_info info{};
         ops().get_info(module_.get(), &info);
@@ -115,6 +119,8 @@ private:
                               status == zdsp::bv3::k_status_band_limits_adjusted;
         if (status != ZDSP_OK && !adjusted)
             require(getParam(blobId, kMaxBlobBytes) == before, "a refused blob changes nothing");
+        else if (isParameterBlob(blobId))
+            onlyFromFiles_ = false;
     }
 
     /// Empty when the module refuses.
@@ -130,6 +136,7 @@ private:
     void setFloat(zdsp_param_address address, const std::string& content) {
         float value = 0.0f;
         std::memcpy(&value, content.data(), std::min(sizeof value, content.size()));
+        onlyFromFiles_ = false;
         ops().set_float_param(module_.get(), address, value);
     }
 
@@ -137,6 +144,12 @@ private:
     zdsp_static_parameters_common limits_;
     /// Empty unless the last prepare succeeded.
     std::optional<zdsp::stream_format> format_;
+    /// Finite input must give finite output while the module holds only what files and configurations can
+    /// give it: its static blob, switches and filters. Its float parameters and parameter blobs carry values
+    /// that only our processors send, each within its parameter's range, which this program does not know;
+    /// once one of them has been taken, a huge result may be the value asked for, and only the other checks
+    /// hold.
+    bool onlyFromFiles_ = true;
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "zdsp/modules/wyndolar/wyndolar.h"
 #include "zdsp/modules/xdlimiter/xdlimiter.h"
 
+#include <algorithm>
 #include <map>
 
 namespace zelvo::fuzz {
@@ -54,6 +55,24 @@ constexpr Module kModules[] = {
     {zdsp_xdlimiter_get_memory_size, zdsp_xdlimiter_init, zdsp_xdlimiter_init_static,
      zdsp_xdlimiter_get_memory_size_static}};
 
+/// No two modules share a blob id, so one list serves them all.
+constexpr std::int32_t kParameterBlobs[] = {zdsp::agc::k_state_blob,
+                                            zdsp::brontaeq::k_state_blob,
+                                            zdsp::bv3::k_state_blob,
+                                            zdsp::bvlimiter::k_state_blob,
+                                            zdsp::eq::k_gains_blob,
+                                            zdsp::lr::k_mode_blob,
+                                            zdsp::lr::k_fade_time_blob,
+                                            zdsp::lr::k_settings_blob,
+                                            zdsp::monofader::k_state_blob,
+                                            zdsp::peaklimiter::k_state_blob,
+                                            zdsp::safelimiter::k_state_blob,
+                                            zdsp::sonvale::k_bypass_gain_blob,
+                                            zdsp::sonvale::k_bypass_gain_db_blob,
+                                            zdsp::virtualbass3::k_state_blob,
+                                            zdsp::wyndolar::k_state_blob,
+                                            zdsp::xdlimiter::k_state_blob};
+
 std::map<int, Module> modulesById() {
     std::map<int, Module> modules;
     for (const Module& module : kModules)
@@ -62,6 +81,10 @@ std::map<int, Module> modulesById() {
 }
 
 } // namespace
+
+bool isParameterBlob(int blobId) {
+    return std::ranges::find(kParameterBlobs, blobId) != std::end(kParameterBlobs);
+}
 
 std::optional<FoundModule> findModule(int moduleId, const Common* common, std::string_view blob) {
     static const std::map<int, Module> modules = modulesById();

@@ -25,6 +25,10 @@ struct FoundModule {
     zdsp_static_parameters_common limits;
 };
 
+/// Whether a module's blob of this id holds parameters, which only our processors set, from their own ranges:
+/// a state record or a gain. Switches, filters and the rest may come from files.
+bool isParameterBlob(int blobId);
+
 /// Empty for an id that no module has. Without `common`, the built-in init; `blob` must outlast the result.
 std::optional<FoundModule> findModule(int moduleId, const zdsp_static_parameters_common* common,
                                       std::string_view blob);
