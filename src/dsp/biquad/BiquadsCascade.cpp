@@ -125,6 +125,16 @@ std::complex<double> BiquadsCascade::getComplexResponse(double frequencyHz) cons
     return response;
 }
 
+double BiquadsCascade::getActivePeakGain() const {
+    double product = 1.0;
+    if (!isEnabled())
+        return product;
+    for (const auto& section : activeSections())
+        if (section->isEnabled())
+            product *= section->getActivePeakGain();
+    return product;
+}
+
 /// Each section keeps its own switch.
 void BiquadsCascade::shareControls() {
     FilterControls shared = controls_;

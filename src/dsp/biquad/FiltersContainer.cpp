@@ -2,6 +2,7 @@
 
 #include "dsp/biquad/SectionChain.h"
 #include "support/GainRamp.h"
+#include "zdsp/core/filter_bounds.h"
 
 #include <algorithm>
 
@@ -81,8 +82,15 @@ void FiltersContainer::process(float* const* channels, int channelCount, int sam
     runCascades(prepared, faded, sampleCount - faded);
 }
 
+bool FiltersContainer::isWithinBound() const {
+    double product = 1.0;
+    for (const auto& cascade : cascades_)
+        product *= cascade->getActivePeakGain();
+    return zdsp::is_bounded_series(product);
+}
+
 void FiltersContainer::runCascades(std::span<float* const> channels, int start, int length) {
-    if (length < 1)
+    if (length < 1 || !isWithinBound())
         return;
     zelvo::SectionChain chain(channels, start, length);
     for (const auto& cascade : cascades_)

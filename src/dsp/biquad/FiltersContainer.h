@@ -1,5 +1,6 @@
 /// A parametric equaliser: cascades in series. After a design, the next block runs twice, as it was and
-/// from rest with the new coefficients, and crosses from the first result to the second.
+/// from rest with the new coefficients, and crosses from the first result to the second. Filters whose peak
+/// gains multiply beyond `zdsp::k_max_series_gain` play flat together, until a design fits.
 #pragma once
 
 #include "dsp/biquad/BiquadsCascade.h"
@@ -53,6 +54,9 @@ public:
     void process(float* const* channels, int channelCount, int sampleCount);
     /// Switches to the new coefficients without a crossfade, and clears the states.
     void commitCoefficients();
+
+    /// Whether the active sections of all cascades together are within the series bound, and so play.
+    bool isWithinBound() const;
 
     /// Of all cascades together, in radians.
     float getPhaseResponse(float frequencyHz) const;

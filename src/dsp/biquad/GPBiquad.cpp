@@ -80,7 +80,8 @@ void GPBiquad::designBesselLowPass(float sampleRate, float fcHz, int index, int 
 void GPBiquad::setCoefficients(const zelvo::SectionCoefficients& coefficients) {
     controls_.type = FilterType::AsSet;
     controls_.enabled = true;
-    pending_ = active_ = coefficients;
+    pending_ = coefficients;
+    commitCoefficients();
 }
 
 std::complex<double> GPBiquad::getComplexResponse(double frequencyHz) const {

@@ -36,12 +36,17 @@ public:
     /// Enables the section with these coefficients, which later designs leave alone.
     void setCoefficients(const zelvo::SectionCoefficients& coefficients);
     void setPendingCoefficients(const zelvo::SectionCoefficients& coefficients) { pending_ = coefficients; }
-    void commitCoefficients() { active_ = pending_; }
+    void commitCoefficients() {
+        active_ = pending_;
+        activePeakGain_ = active_.peakGain();
+    }
 
     /// Of the pending coefficients; 1 while disabled.
     std::complex<double> getComplexResponse(double frequencyHz) const;
     const zelvo::SectionCoefficients& getPendingCoefficients() const { return pending_; }
     const zelvo::SectionCoefficients& getActiveCoefficients() const { return active_; }
+    /// Of the active coefficients, over all frequencies.
+    double getActivePeakGain() const { return activePeakGain_; }
     int getChannelCount() const { return static_cast<int>(states_.size()); }
     State& getState(int channel) { return states_[static_cast<size_t>(channel)]; }
 
@@ -57,5 +62,6 @@ private:
     float drive_ = 1.0f;
     zelvo::SectionCoefficients pending_;
     zelvo::SectionCoefficients active_;
+    double activePeakGain_ = 1.0;
     std::vector<State> states_;
 };

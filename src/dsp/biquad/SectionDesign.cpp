@@ -1,5 +1,7 @@
 #include "dsp/biquad/SectionDesign.h"
 
+#include "zdsp/core/filter_bounds.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -101,6 +103,10 @@ Complex SectionCoefficients::responseAt(double frequencyHz, double sampleRate) c
     const Complex delay = std::polar(1.0, -2.0 * pi * frequencyHz / sampleRate);
     return (double{b0} + delay * (double{b1} + delay * double{b2})) /
            (1.0 - delay * (double{c1} + delay * double{c2}));
+}
+
+double SectionCoefficients::peakGain() const {
+    return zdsp::peak_section_gain(b0, b1, b2, -double{c1}, -double{c2});
 }
 
 SectionCoefficients designLowPass(Corner corner, double q, double gainDb) {

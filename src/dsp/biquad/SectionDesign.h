@@ -11,6 +11,8 @@ struct SectionCoefficients {
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, c1 = 0.0f, c2 = 0.0f;
 
     std::complex<double> responseAt(double frequencyHz, double sampleRate) const;
+    /// The largest magnitude of the response over all frequencies; infinite for an unstable section.
+    double peakGain() const;
     bool operator==(const SectionCoefficients&) const = default;
 };
 

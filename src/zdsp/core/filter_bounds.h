@@ -1,10 +1,14 @@
 /// The test that every filter from outside must pass: that no input within full scale can take its output out
 /// of float's range. FIR taps are bounded by their gain, recursive sections by their poles and numerators.
-/// A section's gain is only bounded by float itself (see `is_bounded_section`).
+/// A section's gain is only bounded by float itself (see `is_bounded_section`); designed sections in series
+/// are bounded together by their peak responses (see `k_max_series_gain`).
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <span>
 
 namespace zdsp {
@@ -52,6 +56,79 @@ inline bool has_stable_poles(double a1, double a2) {
 inline bool is_bounded_section(float b0, float b1, float b2, float a1, float a2) {
     const float numerator[] = {b0, b1, b2};
     return has_stable_poles(a1, a2) && is_bounded_fir(numerator);
+}
+
+/// The most that designed sections in series may amplify a sine together: the product of their peak
+/// responses (`peak_section_gain`) is at most 2^42, or 253 dB.
+///
+/// Each design is checked alone, but ten filters of four sections are forty in series, and forty resonances
+/// or boosts at one frequency multiply past float's 2^128. The bound keeps full-scale sines a little above
+/// the 250 dB of ten filters at the 25 dB that tunings may ask for, and so, with the output gains of up to
+/// 12 dB behind an equaliser, at 2^44: 2^6 below the 2^50 from which samples count as not audio. It bounds
+/// the frequency response only. That holds for every sine and for steady sound; the worst input of all, the
+/// signs of the impulse response played backwards, is amplified by sum |h|, which exceeds the peak by about
+/// 4 / pi for a resonance and more for some mixtures of sections. The 2^6 is room for that, not a proof,
+/// and output from 2^50 up is still caught as not audio. No real tuning comes within 100 dB of the bound.
+inline constexpr double k_max_series_gain = 0x1p42;
+
+/// Whether a product of peak responses is within the series bound; false for NaN.
+inline bool is_bounded_series(double peak_gain_product) {
+    return peak_gain_product <= k_max_series_gain;
+}
+
+namespace detail {
+
+/// The largest |H|^2 of a section over the lower half of the band, 0 <= w <= pi / 2. With s = sin^2(w / 2)
+/// and S = x0 + x1 + x2, |x0 + x1 e^-jw + x2 e^-2jw|^2 is
+/// S^2 - 4 (S (x0 + x2) - (x0 - x2)^2) s + 16 x0 x2 s^2.
+/// Its terms are small where the response is, so it stays accurate for resonances close to the circle at
+/// the lowest corners, where powers of cos w would cancel. |H|^2 is the ratio P(s) / Q(s) of two of them,
+/// largest at s = 0, at s = 1 / 2 or where (P / Q)' = 0, a quadratic in s:
+/// (p2 q1 - p1 q2) s^2 + 2 (p2 q0 - p0 q2) s + (p1 q0 - p0 q1) = 0.
+inline double lower_peak_squared(double b0, double b1, double b2, double a1, double a2) {
+    const auto squared = [](double x0, double x1, double x2) {
+        const double sum = x0 + x1 + x2;
+        const double ends = x0 - x2;
+        return std::array{sum * sum, -4.0 * (sum * (x0 + x2) - ends * ends), 16.0 * x0 * x2};
+    };
+    const auto [p0, p1, p2] = squared(b0, b1, b2);
+    const auto [q0, q1, q2] = squared(1.0, a1, a2);
+    const auto at = [&](double s) {
+        const double below = q0 + s * (q1 + s * q2);
+        return below > 0.0 ? (p0 + s * (p1 + s * p2)) / below : std::numeric_limits<double>::infinity();
+    };
+    double most = std::max(at(0.0), at(0.5));
+    const auto try_root = [&](double s) {
+        if (s > 0.0 && s < 0.5)
+            most = std::max(most, at(s));
+    };
+    const double square = p2 * q1 - p1 * q2;
+    const double half_linear = p2 * q0 - p0 * q2;
+    const double constant = p1 * q0 - p0 * q1;
+    const double discriminant = half_linear * half_linear - square * constant;
+    if (discriminant >= 0.0) {
+        // The root of larger magnitude without cancellation, and the other from their product.
+        const double larger = -(half_linear + std::copysign(std::sqrt(discriminant), half_linear));
+        if (square != 0.0)
+            try_root(larger / square);
+        if (larger != 0.0)
+            try_root(constant / larger);
+    }
+    return most;
+}
+
+} // namespace detail
+
+/// The largest |H(e^jw)| over all frequencies of (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2), in
+/// closed form. The upper half of the band is the lower half of the section with z replaced by -z. Infinite
+/// for a section that fails `is_bounded_section`'s poles or is not finite, or whose denominator comes too
+/// close to zero on the circle.
+inline double peak_section_gain(double b0, double b1, double b2, double a1, double a2) {
+    if (!(std::fabs(a2) < 1.0 && std::fabs(a1) < 1.0 + a2) || !std::isfinite(b0 + b1 + b2))
+        return std::numeric_limits<double>::infinity();
+    const double most = std::max(detail::lower_peak_squared(b0, b1, b2, a1, a2),
+                                 detail::lower_peak_squared(b0, -b1, b2, -a1, a2));
+    return std::sqrt(std::max(most, 0.0));
 }
 
 } // namespace zdsp

@@ -1,5 +1,7 @@
 #include "zdsp/core/shared_cascade.h"
 
+#include "zdsp/core/filter_bounds.h"
+
 #include <algorithm>
 #include <array>
 
@@ -23,6 +25,14 @@ void shared_cascade::start_filters(std::span<const zdsp_iir_filter_parameters> f
         filter.gaindb = std::clamp(filter.gaindb, -k_max_filter_gain_db, k_max_filter_gain_db);
         num_sections += zdsp_biquad_design(&filter, sample_rate, section(num_sections));
     }
+    // Resonances of high q at high orders multiply beyond float's range; then all play flat together.
+    double peak_gain_product = 1.0;
+    for (std::int32_t k = 0; k < num_sections; ++k) {
+        const float* values = section(k);
+        peak_gain_product *= peak_section_gain(values[0], values[1], values[2], -values[3], -values[4]);
+    }
+    if (!is_bounded_series(peak_gain_product))
+        num_sections = 0;
     start(sample_rate > 0 ? num_sections : 0);
 }
 

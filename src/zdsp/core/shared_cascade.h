@@ -24,7 +24,7 @@ public:
     void start(std::int32_t num_sections);
     /// Designs the filters in series and starts them; none without a sample rate. There must be room for
     /// `k_max_filter_sections` a filter. Orders and gains beyond those that tunings may ask for are designed
-    /// as the highest ones.
+    /// as the highest ones. Filters whose sections' peak gains multiply beyond `k_max_series_gain` play flat.
     void start_filters(std::span<const zdsp_iir_filter_parameters> filters, std::int32_t sample_rate);
     void reset();
 

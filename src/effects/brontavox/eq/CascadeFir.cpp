@@ -72,7 +72,10 @@ Eigen::ArrayXf withoutPhase(const Eigen::ArrayXf& response) {
     return result;
 }
 
+/// As the container would run them, flat beyond the series bound.
 void runCascades(FiltersContainer& filters, bool reversed, std::span<float> samples) {
+    if (!filters.isWithinBound())
+        return;
     float* const channel = samples.data();
     for (int i = 0; i < filters.getNumCascades(); ++i)
         if (BiquadsCascade& cascade = filters.getCascade(i);

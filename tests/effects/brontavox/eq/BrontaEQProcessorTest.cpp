@@ -6,12 +6,14 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Reference.h"
+#include "tests/support/host/TestHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -184,6 +186,57 @@ TEST_F(BrontaEQ, APreloadedDesignUsesTheCascadesThatThePresetLeavesOutAndTheLate
     EXPECT_NEAR(gainDbAt(1000), 3.0, 0.01);
     loadPreloaded(eq, preset, [&] { eq.setVolumeLevel(-30.0f); });
     EXPECT_NEAR(gainDbAt(1000), 9.0, 0.01);
+}
+
+/// Ten filters alike, each within the ranges of its parameters.
+std::string tenFilters(const std::string& attributes) {
+    std::string filters = "<bqs>";
+    for (int k = 1; k <= 10; ++k)
+        filters += "<Filter" + (k == 1 ? std::string() : ":" + std::to_string(k)) + " enabled='1' " +
+                   attributes + "/>";
+    return filters + "</bqs>";
+}
+
+double peakOrInfinity(const Signal& samples) {
+    double most = 0;
+    for (const float sample : samples)
+        most = std::isfinite(sample) ? std::max(most, std::abs(double{sample})) : HUGE_VAL;
+    return most;
+}
+
+TEST(BrontaEQThroughTheHost, FiltersThatTogetherGainBeyondTheSeriesBoundPlayFlatUntilADesignFits) {
+    // Each filter repeats its section four times: 144 dB, or a resonance of q 20 to the fourth power.
+    const std::string beyond[] = {tenFilters("type='2' fcHz='1000' gaindB='36' Q='1' order='8'"),
+                                  tenFilters("type='0' fcHz='1000' Q='20' order='8'")};
+    const std::string fitting = tenFilters("type='2' fcHz='1000' gaindB='6' Q='1' order='2'");
+    const Signal tone = sine(8 * TestHost::kEngineBlock, 1000, kRate);
+    for (const int mode : {0, 1, 2, 4})
+        for (const std::string& filters : beyond) {
+            const std::string eq = "<BrontaEQ gaindB='12' procMode='" + std::to_string(mode) + "'>";
+            TestHost host({.types = {"BrontaEQ"},
+                           .preset = eq + filters + "</BrontaEQ>",
+                           .otherPresets = {{"Fits", eq + fitting + "</BrontaEQ>"}}});
+            host.prepare();
+            EXPECT_NEAR(peakOrInfinity(host.render({tone, tone})[0]), std::pow(10.0, 12 / 20.0), 1e-3)
+                << "mode " << mode << ", " << filters.substr(5, 60);
+
+            host.loadPreset("Fits");
+            const Signal played = host.render({tone, tone})[0];
+            EXPECT_NEAR(toDb(amplitudeAt(tail(played, 2 * TestHost::kEngineBlock), 1000, kRate)), 72.0, 0.05)
+                << mode;
+        }
+}
+
+TEST_F(BrontaEQ, ADriveThatTakesTheFiltersBeyondTheSeriesBoundPlaysFlat) {
+    // At the loudest the drive is 1 and the ten filters ask for 1440 dB; at -36 dB it is 0.1, and 144 dB.
+    loadSettings(eq, "minDriveLeveldB='-40' maxDriveLeveldB='0' minDrive='0'",
+                 juce::String(tenFilters("type='2' fcHz='1000' gaindB='36' order='8' driveEnable='1' "
+                                         "driveInvert='0'")));
+    EXPECT_NEAR(gainDbAt(1000), 0.0, 0.01);
+    eq.setVolumeLevel(-36.0f);
+    EXPECT_NEAR(gainDbAt(1000), 144.0, 0.05);
+    eq.setVolumeLevel(-10.0f);
+    EXPECT_NEAR(gainDbAt(1000), 0.0, 0.01);
 }
 
 } // namespace

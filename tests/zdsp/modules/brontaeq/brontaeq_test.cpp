@@ -130,10 +130,10 @@ TEST(BrontaeqStaticInit, KeepsWithinTheLimitsThatItWasLaidOutFor) {
     EXPECT_EQ(eq.ops().process(eq.get(), &io), ZDSP_ERR_CHANNELS);
 }
 
-/// An entry of a state message: a filter at 1 kHz with a q of 1 and this gain.
-std::string gain_entry(char index, char type, float gain_db) {
+/// An entry of a state message: a filter at 1 kHz with this gain, by default of q 1 and order 2.
+std::string gain_entry(char index, char type, float gain_db, float q = 1.0f, char order = 2) {
     const std::string filter = std::string("\x08") + type + "\x15" + word(1000.0f) + "\x1d" + word(gain_db) +
-                               "\x25" + word(1.0f) + from_hex("2802 3001");
+                               "\x25" + word(q) + "\x28" + order + from_hex("3001");
     return std::string("\x0a") + static_cast<char>(filter.size() + 4) + "\x08" + index + "\x12" +
            static_cast<char>(filter.size()) + filter;
 }
@@ -163,6 +163,28 @@ TEST_F(Brontaeq, GainsBeyondThoseOfTuningsAreDesignedAtTheirEnd) {
         ASSERT_EQ(eq.set_float(filter * 100 + 1, -1e30f), ZDSP_OK);
     peak_of();
     EXPECT_NEAR(peak_of() * most, 1.0, 1e-3);
+}
+
+TEST_F(Brontaeq, FiltersWhosePeaksTogetherExceedTheSeriesBoundPlayFlat) {
+    // Each low-pass of q 30 and order 8 resonates with 4 x 29.5 dB, and the first section adds 25 dB.
+    const Signal tone = sine(2048, 1000, 48000);
+    for (const float q : {30.0f, 3.0f}) {
+        std::string state;
+        for (char index = 0; index < 10; ++index)
+            state += gain_entry(index, 0, 25.0f, q, 8);
+        ASSERT_EQ(eq.set_blob(k_state_blob, state), ZDSP_OK);
+        eq.run({tone, tone});
+        const Channels output = eq.run({tone, tone});
+        EXPECT_EQ(output[0], tone) << q;
+        EXPECT_EQ(output[1], tone) << q;
+    }
+    std::string one = gain_entry(0, 0, 25.0f, 30.0f, 8);
+    for (char index = 1; index < 10; ++index)
+        one += gain_entry(index, 7, 0.0f);
+    ASSERT_EQ(eq.set_blob(k_state_blob, one), ZDSP_OK);
+    const Signal long_tone = sine(16384, 1000, 48000);
+    const double level_db = toDb(amplitudeAt(tail(eq.run({long_tone, long_tone})[0], 2048), 1000, 48000));
+    EXPECT_NEAR(level_db, 25 + 4 * 29.54, 0.1);
 }
 
 } // namespace
