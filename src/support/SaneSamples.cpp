@@ -6,7 +6,7 @@
 #if defined(__ARM_NEON)
 #include <arm_neon.h>
 #else
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace zelvo {
@@ -145,29 +145,144 @@ void copySteps(const float*& from, float*& to, int steps) {
     to += kStep * steps;
 }
 
-#endif
+// The same in eight or sixteen lanes, where the processor has them: with a half or a quarter of the loads
+// and stores, a copy that looks at its samples costs little more than the C library's copy. Whole steps only;
+// "not less than" holds for NaN.
+
+__attribute__((target("avx"))) bool areSaneStepsAvx(const float* from, int steps) {
+    __m256 insane = _mm256_setzero_ps();
+    for (; steps > 0; --steps, from += kStep)
+        for (int i = 0; i < kStep; i += 8) {
+            const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_loadu_ps(from + i));
+            insane = _mm256_or_ps(
+                insane, _mm256_cmp_ps(magnitude, _mm256_set1_ps(kFirstMagnitudeNotAudio), _CMP_NLT_UQ));
+        }
+    return _mm256_movemask_ps(insane) == 0;
+}
+
+__attribute__((target("avx"))) bool copySaneStepsAvx(const float* from, float* to, int steps) {
+    __m256 insane = _mm256_setzero_ps();
+    for (; steps > 0; --steps, from += kStep, to += kStep)
+        for (int i = 0; i < kStep; i += 8) {
+            const __m256 samples = _mm256_loadu_ps(from + i);
+            _mm256_storeu_ps(to + i, samples);
+            const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), samples);
+            insane = _mm256_or_ps(
+                insane, _mm256_cmp_ps(magnitude, _mm256_set1_ps(kFirstMagnitudeNotAudio), _CMP_NLT_UQ));
+        }
+    return _mm256_movemask_ps(insane) == 0;
+}
+
+__attribute__((target("avx512f"))) bool areSaneStepsAvx512(const float* from, int steps) {
+    __mmask16 insane = 0;
+    for (; steps > 0; --steps, from += kStep)
+        for (int i = 0; i < kStep; i += 16)
+            insane |= _mm512_cmp_ps_mask(_mm512_abs_ps(_mm512_loadu_ps(from + i)),
+                                         _mm512_set1_ps(kFirstMagnitudeNotAudio), _CMP_NLT_UQ);
+    return insane == 0;
+}
+
+__attribute__((target("avx512f"))) bool copySaneStepsAvx512(const float* from, float* to, int steps) {
+    __mmask16 insane = 0;
+    for (; steps > 0; --steps, from += kStep, to += kStep)
+        for (int i = 0; i < kStep; i += 16) {
+            const __m512 samples = _mm512_loadu_ps(from + i);
+            _mm512_storeu_ps(to + i, samples);
+            insane |= _mm512_cmp_ps_mask(_mm512_abs_ps(samples), _mm512_set1_ps(kFirstMagnitudeNotAudio),
+                                         _CMP_NLT_UQ);
+        }
+    return insane == 0;
+}
 
 } // namespace
+
+SampleLanes widestSampleLanes() {
+    static const SampleLanes widest = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") ? SampleLanes::sixteen
+               : __builtin_cpu_supports("avx")   ? SampleLanes::eight
+                                                 : SampleLanes::four;
+    }();
+    return widest;
+}
+
+namespace {
+
+#endif
+
+bool saneTail(const float* samples, int count) {
+    bool sane = true;
+    for (int i = 0; i < count; ++i)
+        sane &= isSane(samples[i]);
+    return sane;
+}
+
+bool copySaneTail(const float* from, float* to, int count) {
+    for (int i = 0; i < count; ++i)
+        to[i] = from[i];
+    return saneTail(from, count);
+}
+
+} // namespace
+
+#if defined(__ARM_NEON)
 
 bool areSaneSamples(const float* samples, int count) {
     Loudest loudest;
     loudest.meetSteps(samples, count / kStep);
-    bool sane = loudest.isSane();
-    for (int i = 0; i < count % kStep; ++i)
-        sane &= isSane(samples[i]);
-    return sane;
+    return loudest.isSane() & saneTail(samples, count % kStep);
 }
 
 bool copySaneSamples(const float* from, float* to, int count) {
     Loudest loudest;
     loudest.copyAndMeetSteps(from, to, count / kStep);
-    bool sane = loudest.isSane();
-    for (int i = 0; i < count % kStep; ++i) {
-        to[i] = from[i];
-        sane &= isSane(from[i]);
-    }
-    return sane;
+    return loudest.isSane() & copySaneTail(from, to, count % kStep);
 }
+
+#else
+
+bool areSaneSamples(SampleLanes lanes, const float* samples, int count) {
+    const int steps = count / kStep;
+    bool sane = true;
+    if (lanes == SampleLanes::sixteen) {
+        sane = areSaneStepsAvx512(samples, steps);
+    } else if (lanes == SampleLanes::eight) {
+        sane = areSaneStepsAvx(samples, steps);
+    } else {
+        Loudest loudest;
+        const float* from = samples;
+        loudest.meetSteps(from, steps);
+        sane = loudest.isSane();
+    }
+    return sane & saneTail(samples + steps * kStep, count % kStep);
+}
+
+bool copySaneSamples(SampleLanes lanes, const float* from, float* to, int count) {
+    const int steps = count / kStep;
+    bool sane = true;
+    if (lanes == SampleLanes::sixteen) {
+        sane = copySaneStepsAvx512(from, to, steps);
+    } else if (lanes == SampleLanes::eight) {
+        sane = copySaneStepsAvx(from, to, steps);
+    } else {
+        Loudest loudest;
+        const float* source = from;
+        float* target = to;
+        loudest.copyAndMeetSteps(source, target, steps);
+        sane = loudest.isSane();
+    }
+    return sane & copySaneTail(from + steps * kStep, to + steps * kStep, count % kStep);
+}
+
+bool areSaneSamples(const float* samples, int count) {
+    return areSaneSamples(widestSampleLanes(), samples, count);
+}
+
+bool copySaneSamples(const float* from, float* to, int count) {
+    return copySaneSamples(widestSampleLanes(), from, to, count);
+}
+
+#endif
 
 void copySamples(const float* from, float* to, int count) {
     if (count <= 0)

@@ -18,6 +18,15 @@ bool areSaneSamples(const float* samples, int count);
 /// them.
 bool copySaneSamples(const float* from, float* to, int count);
 
+#if !defined(__ARM_NEON)
+/// The widths of x86 vectors that the checks can work in. They use the widest that the processor has.
+enum class SampleLanes { four, eight, sixteen };
+SampleLanes widestSampleLanes();
+/// As above, in vectors of this width, which the processor must have.
+bool areSaneSamples(SampleLanes lanes, const float* samples, int count);
+bool copySaneSamples(SampleLanes lanes, const float* from, float* to, int count);
+#endif
+
 /// Copies `count` samples to a place that does not overlap them. On ARMv7 this takes half the instructions
 /// of the C library's copy.
 void copySamples(const float* from, float* to, int count);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -15,18 +16,28 @@ using Limits = std::numeric_limits<float>;
 
 /// Both ways of asking: the check alone, and the copy that checks what it copies.
 bool checkBothWays(const std::vector<float>& block) {
+    const int count = static_cast<int>(block.size());
     std::vector<float> copy(block.size() + 1, 7.0f);
-    const bool copied = copySaneSamples(block.data(), copy.data(), static_cast<int>(block.size()));
+    const bool copied = copySaneSamples(block.data(), copy.data(), count);
     for (size_t i = 0; i < block.size(); ++i)
         EXPECT_EQ(std::bit_cast<std::uint32_t>(copy[i]), std::bit_cast<std::uint32_t>(block[i])) << i;
     EXPECT_EQ(copy.back(), 7.0f) << "wrote past the end";
-    const bool checked = areSaneSamples(block.data(), static_cast<int>(block.size()));
+    const bool checked = areSaneSamples(block.data(), count);
     EXPECT_EQ(copied, checked);
+#if !defined(__ARM_NEON)
+    // Every narrower width that this processor has answers alike.
+    for (auto lanes = static_cast<int>(widestSampleLanes()); lanes >= 0; --lanes) {
+        std::vector<float> narrower(block.size());
+        EXPECT_EQ(copySaneSamples(SampleLanes{lanes}, block.data(), narrower.data(), count), checked) << lanes;
+        EXPECT_EQ(std::memcmp(narrower.data(), block.data(), block.size() * sizeof(float)), 0) << lanes;
+        EXPECT_EQ(areSaneSamples(SampleLanes{lanes}, block.data(), count), checked) << lanes;
+    }
+#endif
     return checked;
 }
 
-// Lengths that leave each kind of remainder after the vectors and the steps of sixteen.
-constexpr int kLengths[] = {1, 4, 7, 9, 13, 15, 16, 17, 31, 32, 40};
+// Lengths that leave each kind of remainder after the vectors and the steps.
+constexpr int kLengths[] = {1, 4, 7, 9, 13, 15, 16, 17, 31, 32, 40, 64, 71};
 
 TEST(SaneSamples, FindsOneSampleThatIsNotAudioAnywhereInTheBlock) {
     const float notAudio[] = {
