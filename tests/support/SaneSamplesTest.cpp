@@ -28,7 +28,8 @@ bool checkBothWays(const std::vector<float>& block) {
     // Every narrower width that this processor has answers alike.
     for (auto lanes = static_cast<int>(widestSampleLanes()); lanes >= 0; --lanes) {
         std::vector<float> narrower(block.size());
-        EXPECT_EQ(copySaneSamples(SampleLanes{lanes}, block.data(), narrower.data(), count), checked) << lanes;
+        EXPECT_EQ(copySaneSamples(SampleLanes{lanes}, block.data(), narrower.data(), count), checked)
+            << lanes;
         EXPECT_EQ(std::memcmp(narrower.data(), block.data(), block.size() * sizeof(float)), 0) << lanes;
         EXPECT_EQ(areSaneSamples(SampleLanes{lanes}, block.data(), count), checked) << lanes;
     }

@@ -228,7 +228,8 @@ ZelvoPluginProcessor::Preload SonvaleProcessor::planPreload(const PresetPreview&
         preview.values != nullptr ? indexOfPath(preview.values->getStringAttribute(kPathAttribute)) : -1;
     if (index < 0)
         return {};
-    // The listed filter is taken here, under the lock, since loading a filter may read it again and replace it.
+    // The listed filter is taken here, under the lock, since loading a filter may read it again and replace
+    // it.
     const ListedFilter& listed = filters_[index];
     return [this, recipe = SonvaleConvolvers::Recipe{listed.filter, listed.prefersMinimumPhase,
                                                      static_cast<int>(preview.sampleRate),

@@ -36,8 +36,8 @@ struct eq_module : module_base<eq_module> {
     }
 
     zdsp_status process(zdsp_io_buffer& io) {
-        // Nothing of this stream has been heard, so there is nothing to glide from: a glide from flat, or from
-        // the gains before the latest change, would play cut bands too loud at every start.
+        // Nothing of this stream has been heard, so there is nothing to glide from: a glide from flat, or
+        // from the gains before the latest change, would play cut bands too loud at every start.
         if (!std::exchange(has_played, true))
             equalizer.restart(target_gains());
         const bool gliding = equalizer.glide_towards(target_gains(), io.num_frames);

@@ -135,7 +135,8 @@ TEST_F(Eq, EveryStreamStartsAtTheGainsAskedFor) {
         const char* name;
         std::function<zdsp_status()> start;
     };
-    for (const auto& [name, start] : {Start{"prepare", [&] { return eq.prepare(); }}, Start{"reset", reset}}) {
+    for (const auto& [name, start] :
+         {Start{"prepare", [&] { return eq.prepare(); }}, Start{"reset", reset}}) {
         SCOPED_TRACE(name);
         ASSERT_EQ(start(), ZDSP_OK);
         EXPECT_NEAR(first_block_db(), -12, 0.1);
