@@ -91,9 +91,11 @@ inline double lower_peak_squared(double b0, double b1, double b2, double a1, dou
         const double ends = x0 - x2;
         return std::array{sum * sum, -4.0 * (sum * (x0 + x2) - ends * ends), 16.0 * x0 * x2};
     };
-    const auto [p0, p1, p2] = squared(b0, b1, b2);
-    const auto [q0, q1, q2] = squared(1.0, a1, a2);
-    const auto at = [&](double s) {
+    const std::array<double, 3> p = squared(b0, b1, b2);
+    const std::array<double, 3> q = squared(1.0, a1, a2);
+    const double p0 = p[0], p1 = p[1], p2 = p[2];
+    const double q0 = q[0], q1 = q[1], q2 = q[2];
+    const auto at = [=](double s) {
         const double below = q0 + s * (q1 + s * q2);
         return below > 0.0 ? (p0 + s * (p1 + s * p2)) / below : std::numeric_limits<double>::infinity();
     };
