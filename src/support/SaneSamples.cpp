@@ -194,16 +194,20 @@ __attribute__((target("avx512f"))) bool copySaneStepsAvx512(const float* from, f
     return insane == 0;
 }
 
+SampleLanes findWidestLanes() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") ? SampleLanes::sixteen
+           : __builtin_cpu_supports("avx")   ? SampleLanes::eight
+                                             : SampleLanes::four;
+}
+
+/// Found as the library is loaded, so that no block waits for it.
+const SampleLanes kWidestLanes = findWidestLanes();
+
 } // namespace
 
 SampleLanes widestSampleLanes() {
-    static const SampleLanes widest = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") ? SampleLanes::sixteen
-               : __builtin_cpu_supports("avx")   ? SampleLanes::eight
-                                                 : SampleLanes::four;
-    }();
-    return widest;
+    return kWidestLanes;
 }
 
 namespace {
