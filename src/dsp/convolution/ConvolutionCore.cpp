@@ -53,7 +53,7 @@ float* ConvolutionCore::History::spectrum(int input, std::size_t age) {
 ConvolutionCore::ConvolutionCore(const Layout& layout, std::span<const Path> paths)
     : layout_(layout), fftSize_(fftSizeFor(layout.blockSize)), inputFrames_(layout.maxInputs, fftSize_),
       outputFrames_(layout.maxOutputs * rowsPerOutput(layout.method), fftSize_),
-      sum_(zdsp::planar_spectrum_size(fftSize_)), scratch_(fftSize_) {
+      sum_(zdsp::planar_spectrum_size(fftSize_)) {
     std::size_t numPartitions = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const Path& path = paths[i];
@@ -73,14 +73,15 @@ ConvolutionCore::ConvolutionCore(const Layout& layout, std::span<const Path> pat
 
 void ConvolutionCore::transformFilters(std::span<const Path> paths) {
     zdsp_fft_r2c_plan* plan = fft_.realPlan(fftSize_);
+    std::vector<float> block(fftSize_);
     std::size_t next = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (filters_.paths[i].firstPartition != next)
             continue;
         for (std::span<const float> taps = paths[i].taps; !taps.empty();) {
             const std::size_t count = std::min<std::size_t>(taps.size(), layout_.blockSize);
-            std::fill(std::copy_n(taps.begin(), count, scratch_.begin()), scratch_.end(), 0.0f);
-            zdsp::fft_r2c_planar(filters_.partitions[next++], scratch_.data(), plan);
+            std::fill(std::copy_n(taps.begin(), count, block.begin()), block.end(), 0.0f);
+            zdsp::fft_r2c_planar(filters_.partitions[next++], block.data(), plan);
             taps = taps.subspan(count);
         }
     }

@@ -126,6 +126,5 @@ private:
     Rows outputFrames_;
     int newestRow_ = 0;
     std::vector<float> sum_;
-    std::vector<float> scratch_;
     int position_ = 0;
 };
