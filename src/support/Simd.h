@@ -44,18 +44,6 @@ inline void store(float* destination, Float4 value) {
     value.store_unaligned(destination);
 }
 
-/// Stores four floats and moves `destination` past them, in one instruction on ARMv7.
-inline void storeAdvancing(float*& destination, Float4 value) {
-#if defined(__ARM_NEON)
-    __asm__("vst1.32 {%e2-%f2}, [%0]!"
-            : "+r"(destination), "=m"(*reinterpret_cast<float(*)[4]>(destination))
-            : "w"(value.data));
-#else
-    value.store_unaligned(destination);
-    destination += 4;
-#endif
-}
-
 /// Stores the lanes of `a` and `b` alternately: a0, b0, a1, b1 and so on.
 inline void storeInterleaved(float* destination, Float4 a, Float4 b) {
 #if defined(__ARM_NEON)
@@ -82,15 +70,6 @@ inline Float4 multiplyAdd(Float4 a, Float4 b, Float4 c) {
     return vmlaq_f32(c, a, b);
 #else
     return a * b + c;
-#endif
-}
-
-/// a * b + c for a scalar b.
-inline Float4 multiplyAdd(Float4 a, float b, Float4 c) {
-#if defined(__ARM_NEON)
-    return vmlaq_n_f32(c, a, b);
-#else
-    return a * Float4(b) + c;
 #endif
 }
 

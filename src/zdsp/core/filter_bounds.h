@@ -126,7 +126,7 @@ inline double lower_peak_squared(double b0, double b1, double b2, double a1, dou
 /// for a section that fails `is_bounded_section`'s poles or is not finite, or whose denominator comes too
 /// close to zero on the circle.
 inline double peak_section_gain(double b0, double b1, double b2, double a1, double a2) {
-    if (!(std::fabs(a2) < 1.0 && std::fabs(a1) < 1.0 + a2) || !std::isfinite(b0 + b1 + b2))
+    if (!has_stable_poles(a1, a2) || !std::isfinite(b0 + b1 + b2))
         return std::numeric_limits<double>::infinity();
     const double most = std::max(detail::lower_peak_squared(b0, b1, b2, a1, a2),
                                  detail::lower_peak_squared(b0, -b1, b2, -a1, a2));
