@@ -7,8 +7,8 @@
 /// Fills frames of `target` from the host's input. With `monoTarget`, channel 0 gets the channels' average.
 /// Returns 0, or 1 with nothing converted for an unsupported format or a target that is too small.
 /// Where `allSane` is given, it is cleared when a sample written is not audio (`areSaneSamples`), and left
-/// as it is otherwise; samples of an integer format always are audio, and float ones are looked at as they
-/// are copied.
+/// as it is otherwise. Samples of an integer format always are audio; float input, and a JUCE buffer's, is
+/// looked at as it is copied or once it is in the target, and for a mono target its average is.
 int convertFromSampleFormat(juce::AudioBuffer<float>& target, int format, const void* source, int frames,
                             int targetStart, int sourceStart, int channels, bool monoTarget,
                             bool* allSane = nullptr);

@@ -91,8 +91,9 @@ public:
     /// under the lock just before the values are applied, to hand over what was made, and is deleted outside
     /// it.
     virtual Handover preloadPreset(const PresetPreview&) { return {}; }
-    /// Runs under the lock, and returns the call of `preloadPreset`. An effect whose filters also depend on
-    /// its present settings overrides this instead, and gives the work a copy of them.
+    /// Runs under the lock, and by default returns the call of `preloadPreset`. An effect whose filters also
+    /// depend on its present settings, or on what another call may replace, overrides this instead, and gives
+    /// the work a copy of them.
     virtual Preload planPreload(const PresetPreview& preview);
 
     // What meta-parameter mappings use. See ModuleParameterMap.h.

@@ -125,7 +125,7 @@ std::complex<double> BiquadsCascade::getComplexResponse(double frequencyHz) cons
     return response;
 }
 
-double BiquadsCascade::getActivePeakGain() const {
+double BiquadsCascade::getActivePeakGainProduct() const {
     double product = 1.0;
     if (!isEnabled())
         return product;

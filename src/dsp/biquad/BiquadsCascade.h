@@ -44,8 +44,8 @@ public:
     void addSectionsTo(zelvo::SectionChain& chain);
 
     std::complex<double> getComplexResponse(double frequencyHz) const;
-    /// The product of the peak gains of the sections that `process` would run.
-    double getActivePeakGain() const;
+    /// The product of the peak gains of the enabled active sections.
+    double getActivePeakGainProduct() const;
     int getNumActiveSections() const { return numActive_; }
     const GPBiquad& getSection(int index) const { return *sections_[static_cast<size_t>(index)]; }
 

@@ -85,7 +85,7 @@ void FiltersContainer::process(float* const* channels, int channelCount, int sam
 bool FiltersContainer::isWithinBound() const {
     double product = 1.0;
     for (const auto& cascade : cascades_)
-        product *= cascade->getActivePeakGain();
+        product *= cascade->getActivePeakGainProduct();
     return zdsp::is_bounded_series(product);
 }
 

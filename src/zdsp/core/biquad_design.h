@@ -22,7 +22,8 @@ inline constexpr float k_max_filter_gain_db = 25.0f;
 
 /// Returns the number of sections: order / 2 for the low- and high-pass types, for which the caller
 /// makes room, and one for the others. A disabled filter has none, and so has one with an unknown type
-/// or an unusable value in a field that its type reads. Nothing is written for a rate below 1. Sections
+/// or an unusable value in a field that its type reads. Below a rate of 1, only the gain type writes its
+/// section. Sections
 /// that would not be finite and stable (filter_bounds.h), from a gain of hundreds of dB or a vanishing q,
 /// are overwritten with plain wires (1, 0, 0, 0, 0), and none is counted.
 std::int32_t zdsp_biquad_design(const zdsp_iir_filter_parameters* filter, std::int32_t sample_rate,
