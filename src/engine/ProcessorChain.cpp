@@ -184,7 +184,7 @@ void ProcessorChain::processEngineBlock(Block& block) {
 
     // The block before has been played by now. What its last processor gave was looked at on the way out
     // where the host takes floats, and is looked at here otherwise.
-    if (playedBy_ != nullptr && !playedAudio_ && !holdsAudio(playing_->processingView, *playedBy_))
+    if (playedBy_ != nullptr && !playedAudio_ && !outputIsSane(playing_->processingView, *playedBy_))
         playedBy_->reset();
     playedBy_ = nullptr;
 
@@ -207,21 +207,21 @@ void ProcessorChain::processEngineBlock(Block& block) {
     // samples starts afresh too, so that none stays in a delay line. A chain of such processors alone
     // looks at nothing. The last processor's output is looked at as it is played, when it is all played as
     // it is.
-    bool givenAudio = collectedAudio_;
+    bool inputIsSane = collectedAudio_;
     for (const auto& processor : processors_) {
         processor->processBlock(block.processingView, noEvents_);
         if (processor->keepsRecursiveState()) {
-            if (givenAudio && processor == processors_.back() && !converter_.isActive() &&
+            if (inputIsSane && processor == processors_.back() && !converter_.isActive() &&
                 processor->getTotalNumOutputChannels() <= layout_.workingOutputs()) {
                 playedBy_ = processor.get();
                 playedAudio_ = true;
                 break;
             }
-            const bool gaveAudio = holdsAudio(block.processingView, *processor);
-            if (!givenAudio || !gaveAudio)
+            const bool outputSane = outputIsSane(block.processingView, *processor);
+            if (!inputIsSane || !outputSane)
                 processor->reset();
-            givenAudio = gaveAudio;
-        } else if (!givenAudio) {
+            inputIsSane = outputSane;
+        } else if (!inputIsSane) {
             processor->reset();
         }
     }
@@ -231,8 +231,8 @@ void ProcessorChain::processEngineBlock(Block& block) {
         converter_.reset();
 }
 
-bool ProcessorChain::holdsAudio(const juce::AudioBuffer<float>& block,
-                                const ZelvoPluginProcessor& processor) {
+bool ProcessorChain::outputIsSane(const juce::AudioBuffer<float>& block,
+                                  const ZelvoPluginProcessor& processor) {
     const int channels = std::min(processor.getTotalNumOutputChannels(), block.getNumChannels());
     for (int channel = 0; channel < channels; ++channel)
         if (!zelvo::areSaneSamples(block.getReadPointer(channel), block.getNumSamples()))

@@ -116,7 +116,7 @@ private:
     void resetStream();
     void processEngineBlock(Block& block);
     /// Whether the processor's output channels of the block are sane samples.
-    static bool holdsAudio(const juce::AudioBuffer<float>& block, const ZelvoPluginProcessor& processor);
+    static bool outputIsSane(const juce::AudioBuffer<float>& block, const ZelvoPluginProcessor& processor);
     int getProcessorLatency() const;
     float getVolumeDb() const;
 
