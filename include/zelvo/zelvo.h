@@ -10,9 +10,15 @@
  *     Zelvo_destroy(zelvo);
  *
  * Results. Unless it says otherwise, a function returns a ZelvoErrorCode. Besides the codes that it names,
- * it returns ZELVO_ERROR_INVALID_HANDLE for a handle that is null or not from Zelvo_create,
- * ZELVO_ERROR_PARAMETER for another null pointer, and ZELVO_ERROR_FAILED, after logging the reason, when
- * something fails inside. Out-parameters are written only on success. No exception leaves the library.
+ * it returns ZELVO_ERROR_INVALID_HANDLE for a null handle, ZELVO_ERROR_PARAMETER for another null pointer,
+ * and ZELVO_ERROR_FAILED when something fails inside. Out-parameters are written only on success. No
+ * exception leaves the library: one inside is logged with its reason. Most refusals are not logged;
+ * docs/host.md lists what is.
+ *
+ * Handles. A handle is checked against the address that it lives at, so that one which Zelvo_destroy has
+ * ended, or a copy of the record at another address, gives ZELVO_ERROR_INVALID_HANDLE while that memory is
+ * still readable and not reused. Nothing more is checked: any other pointer that Zelvo_create did not give
+ * is undefined behaviour, and may crash.
  *
  * Threads. The library starts none, and instances are independent of each other. Any thread may call the
  * controls (presets, enable, volume, parameters, state, single effects) while another one processes: a
@@ -61,7 +67,7 @@ enum {
 /**
  * How the host's audio is laid out: one encoding, plus any of the two flags. Without
  * ZELVO_FORMAT_PLANAR a buffer is one array of interleaved frames. Integer output is limited to full
- * scale, and NaN becomes 0; float output is left as it is.
+ * scale (sums: see ZELVO_FORMAT_ADD), and NaN becomes 0; float output is left as it is.
  */
 typedef int ZelvoSampleFormat;
 enum {
@@ -69,12 +75,17 @@ enum {
     ZELVO_FORMAT_INT32 = 2,
     ZELVO_FORMAT_Q31 = 3,            /**< The same as ZELVO_FORMAT_INT32. */
     ZELVO_FORMAT_FLOAT = 4,          /**< Full scale is 1.0. */
-    ZELVO_FORMAT_INT24_IN_32 = 5,    /**< A 24-bit value, sign-extended to 32 bits. */
+    ZELVO_FORMAT_INT24_IN_32 = 5,    /**< A 24-bit value, sign-extended to 32 bits; see ZELVO_FORMAT_ADD. */
     ZELVO_FORMAT_INT24_PACKED = 6,   /**< Three bytes, the least significant first. */
     ZELVO_FORMAT_JUCE_BUFFER = 1000, /**< A juce::AudioBuffer<float> of the library's JUCE version. */
 
     ZELVO_FORMAT_PLANAR = 4096, /**< Flag, for encodings 1 to 6: an array of one pointer a channel. */
-    ZELVO_FORMAT_ADD = 8192     /**< Flag, for output: add to what is there. Integers saturate. */
+    /**
+     * Flag, for output: add to what is there. A sum saturates to the range of its 16-bit, 32-bit or packed
+     * 24-bit sample. One of ZELVO_FORMAT_INT24_IN_32 saturates to the 32-bit range only, so it can leave the
+     * 24-bit range: 8,000,000 plus half full scale gives 12,194,303. Floats add without a limit.
+     */
+    ZELVO_FORMAT_ADD = 8192
 };
 
 /** The values of ZelvoConfigurationInfo.volumePosition. */

@@ -31,12 +31,14 @@ protected:
               <Presets><Preset name="Main"><Delay samples2delay="10"/></Preset></Presets>
             </Configuration>
             <Configuration name="Mono" numOutputChannels="1" monoTarget="1"><Processors/></Configuration>
-            <Configuration name="One in" numInputChannels="1"><Processors/></Configuration>)"));
+            <Configuration name="One in" numInputChannels="1"><Processors/></Configuration>
+            <Configuration name="Unknown effect"><Processors><Processor type="NoSuchEffect"/></Processors>
+            </Configuration>)"));
     }
 
-    int run(const std::string& name) const {
-        const std::string command =
-            "cd " + folder.path() + " && " EXAMPLE_HOST " tuning '" + name + "' <in.raw >out.raw 2>log";
+    int run(const std::string& name, const std::string& tuning = "tuning") const {
+        const std::string command = "cd " + folder.path() + " && " EXAMPLE_HOST " " + tuning + " '" + name +
+                                    "' <in.raw >out.raw 2>log";
         return std::system(command.c_str());
     }
     std::string output() const { return readFile(folder.path() + "/out.raw"); }
@@ -61,12 +63,23 @@ TEST_F(ExampleHost, WritesAsManyChannelsAsTheConfigurationHas) {
     EXPECT_TRUE(output() == bytesOf(mono));
 }
 
-TEST_F(ExampleHost, RefusesWithAMessageWhatItCannotPlay) {
-    EXPECT_NE(run("Absent"), 0);
-    EXPECT_THAT(log(), testing::HasSubstr("no such tuning or configuration"));
-    EXPECT_NE(run("One in"), 0);
-    EXPECT_THAT(log(), testing::HasSubstr("One in cannot play stereo"));
-    EXPECT_EQ(output(), "");
+TEST_F(ExampleHost, NamesTheStepThatFailed) {
+    const struct {
+        const char* tuning;
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"missing", "Late", "host: cannot load the tuning missing: error 1"},
+        {"tuning", "Absent", "host: the tuning has no configuration Absent"},
+        {"tuning", "Unknown effect", "host: cannot create Unknown effect"},
+        {"tuning", "One in", "host: One in cannot play stereo at 48 kHz: error 2"},
+    };
+    for (const auto& failure : cases) {
+        SCOPED_TRACE(failure.name);
+        EXPECT_NE(run(failure.name, failure.tuning), 0);
+        EXPECT_THAT(log(), testing::HasSubstr(failure.message));
+        EXPECT_EQ(output(), "");
+    }
 }
 
 } // namespace

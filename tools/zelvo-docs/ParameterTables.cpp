@@ -43,8 +43,10 @@ juce::String defaultOf(Param& param) {
         return text->getDefault().isEmpty() ? "empty" : code(text->getDefault());
     if (const auto* real = dynamic_cast<const TypeParam<float>*>(&param))
         return number(real->getDefault());
+    // What a missing attribute gives: a default outside the range is moved into it.
     if (const auto* whole = dynamic_cast<const IntParam*>(&param))
-        return number(whole->getDefault());
+        return number(std::clamp(whole->getDefault(), static_cast<int>(whole->getMin()),
+                                 static_cast<int>(whole->getMax())));
     // Enumerations have no type in common.
     param.restoreDefault();
     return number(param.getMin() + param.getValue() * (param.getMax() - param.getMin()));
