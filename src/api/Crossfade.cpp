@@ -2,20 +2,27 @@
 
 #include "api/ZelvoException.h"
 #include "config/Configuration.h"
+#include "engine/ProcessorChain.h"
 #include "engine/SampleConversion.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
 constexpr int kMinFadeLength = 4096;
+/// Twice the longest latency that a chain reports.
+constexpr int kMaxFadeLength =
+    2 * (ProcessorChain::kEngineBlockLength + ProcessorChain::kMaxProcessorLatency);
 
 int latencyOf(Configuration* instance) {
     return instance != nullptr ? instance->getProcessorChain().getLatency() : 0;
 }
 
 int fadeLengthOf(Configuration* from, Configuration* to) {
-    return std::max(2 * std::abs(latencyOf(to) - latencyOf(from)), kMinFadeLength);
+    const juce::int64 difference = juce::int64{latencyOf(to)} - latencyOf(from);
+    return static_cast<int>(
+        std::clamp<juce::int64>(2 * std::abs(difference), kMinFadeLength, kMaxFadeLength));
 }
 
 bool isPrepared(Configuration* instance) {

@@ -246,10 +246,11 @@ int ProcessorChain::getLatency() const {
 }
 
 int ProcessorChain::getProcessorLatency() const {
-    int latency = 0;
+    // No processor plays its output before its input, whatever a filter file claims.
+    juce::int64 latency = 0;
     for (const auto& processor : processors_)
-        latency += processor->getLatencySamples();
-    return latency;
+        latency += std::max(processor->getLatencySamples(), 0);
+    return static_cast<int>(std::min<juce::int64>(latency, kMaxProcessorLatency));
 }
 
 int ProcessorChain::getNumInputChannels() const {

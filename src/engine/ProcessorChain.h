@@ -60,7 +60,14 @@ public:
     /// The processed block that `process` is handing out. Hold the engine lock while reading it.
     const juce::AudioBuffer<float>& getPlayingBlock() const { return playing_->hostRate; }
 
-    /// One engine block plus the processors' latencies, in frames at the processing rate.
+    /// The most that the processors' latencies count for together, in frames at the processing rate: 2^24,
+    /// or 349 s at 48 kHz. No real chain comes within minutes of it, and the longest filter that a file may
+    /// hold delays by no more. Under it, the latency at four times the rate and twice the difference of two
+    /// (a crossfade's length) stay far from overflowing an int.
+    static constexpr int kMaxProcessorLatency = 1 << 24;
+
+    /// One engine block plus the processors' latencies, in frames at the processing rate. A processor counts
+    /// for at least 0, and all of them for at most `kMaxProcessorLatency`.
     int getLatency() const;
 
     /// The host's side of the last `prepare`.

@@ -1,6 +1,7 @@
 #include "engine/RateConverter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -38,7 +39,10 @@ void RateConverter::convertDown(juce::AudioBuffer<float>& buffer) {
         float* samples = buffer.getWritePointer(channel);
         int count = buffer.getNumSamples();
         if (factor_ > 2) {
-            firstSteps_[channel].decimateStep(samples, count, kFinalStepDelay + 2 * chainLatency_);
+            // Counted modulo 2^32, as the stage counts it, for it wraps within the delay line anyway.
+            const auto firstStepDelay =
+                static_cast<int>(kFinalStepDelay + 2 * static_cast<std::uint32_t>(chainLatency_));
+            firstSteps_[channel].decimateStep(samples, count, firstStepDelay);
             count /= 2;
         }
         finalSteps_[channel].decimateStep(samples, count, chainLatency_);

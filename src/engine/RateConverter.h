@@ -26,7 +26,8 @@ public:
     void deactivate() { factor_ = 0; }
     bool isActive() const { return factor_ != 0; }
 
-    /// The processors' summed latency, in frames at the processing rate.
+    /// The processors' summed latency, in frames at the processing rate. For one beyond what the delay lines
+    /// hold, the high band comes out early by a whole number of their lengths.
     void setChainLatency(int frames) { chainLatency_ = frames; }
 
     /// Leaves the block at the processing rate at the start of each channel.

@@ -1,3 +1,4 @@
+#include "engine/ProcessorChain.h"
 #include "tests/api/FakeTuning.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -73,6 +74,29 @@ TEST(Crossfade, FollowsItsClosedFormForAnyBlockLength) {
                   2e-7 + 0x1p-25 * static_cast<double>(std::min(blockLength, kLength)))
             << blockLength;
         EXPECT_EQ(fade.playOnes(1), Signal{kUnwritten});
+        EXPECT_EQ(fade.result, ZELVORT_FINISHED);
+    }
+}
+
+TEST(Crossfade, ChainsPastTheBoundOfLatencyFadeAsIfEquallyLate) {
+    constexpr int kLatest = 1024 + ProcessorChain::kMaxProcessorLatency;
+    // Each processor as late as the longest filter that a file may hold.
+    const auto instance = [](int processors) {
+        Tuning tuning = fakeTuning(1);
+        tuning.types.assign(static_cast<size_t>(processors), "Fake");
+        TestHost host(tuning);
+        for (int i = 0; i < processors; ++i)
+            host.processor(i).setLatencySamples(ProcessorChain::kMaxProcessorLatency);
+        host.prepare(48000, 1);
+        return host;
+    };
+    for (const auto& [from, to] : {std::pair{127, 1}, {1, 16}, {200, 128}}) {
+        const TestHost early = instance(from);
+        const TestHost late = instance(to);
+        EXPECT_EQ(early.latency(), kLatest);
+        EXPECT_EQ(late.latency(), kLatest);
+        Fade fade(early.handle(), late.handle());
+        EXPECT_EQ(fade.play(Signal(20000, 1.0f), 1024).size(), 2 * 4096) << from << " to " << to;
         EXPECT_EQ(fade.result, ZELVORT_FINISHED);
     }
 }

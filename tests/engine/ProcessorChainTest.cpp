@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 namespace {
@@ -74,6 +75,49 @@ TEST_F(ProcessorChainTest, HighRatesRunTheProcessorsAtTheBaseRateAndFollowTheirL
     }
     EXPECT_EQ(delay.prepares, 1) << "rates of one family only reset the processors";
     EXPECT_EQ(delay.resets, 3);
+}
+
+TEST_F(ProcessorChainTest, TheLatencyNeverOverflowsNorGoesBelowOneBlock) {
+    constexpr int kMax = ProcessorChain::kMaxProcessorLatency;
+    constexpr int kMost = std::numeric_limits<int>::max();
+    struct Case {
+        std::vector<int> latencies;
+        int expected;
+    };
+    for (const Case& test : std::vector<Case>{
+             {{1000, 2000, 3000}, 1024 + 6000},
+             {{kMax - 1, 1}, 1024 + kMax},
+             {{kMax, 1}, 1024 + kMax},
+             {std::vector<int>(128, kMax), 1024 + kMax},
+             {std::vector<int>(200, kMax), 1024 + kMax},
+             {{kMost, kMost, kMost}, 1024 + kMax},
+             {{-5000, 300}, 1024 + 300},
+             {{std::numeric_limits<int>::min()}, 1024},
+         }) {
+        chain.clear();
+        for (const int latency : test.latencies)
+            add().setLatencySamples(latency);
+        EXPECT_EQ(chain.getLatency(), test.expected)
+            << test.latencies.size() << " from " << test.latencies[0];
+    }
+}
+
+TEST_F(ProcessorChainTest, AtFourTimesTheRateALatencyPastTheBoundIsTakenAsTheBound) {
+    const Signal input = noise(24 * 4 * kBlock);
+    Signal atBound;
+    // The delay lines wrap what lies beyond them; 700 frames more would be heard.
+    for (const auto& [processors, latency] : {std::pair{1, ProcessorChain::kMaxProcessorLatency},
+                                              {64, ProcessorChain::kMaxProcessorLatency + 700}}) {
+        chain.clear();
+        for (int i = 0; i < processors; ++i)
+            add().setLatencySamples(latency);
+        prepare(1, 1, 192000);
+        const Signal output = play({input})[0];
+        if (processors == 1)
+            atBound = output;
+        else
+            EXPECT_EQ(output, atBound);
+    }
 }
 
 TEST_F(ProcessorChainTest, RepeatedPrepareKeepsTheStreamAndResetDropsIt) {

@@ -107,6 +107,27 @@ TEST(RateConverter, BothBandsOfAnImpulseArriveTogetherUpToTheLongestLatency) {
     }
 }
 
+TEST(RateConverter, ALatencyBeyondItsDelayLinesWrapsWithinThem) {
+    const Signal input = noise(size_t{24} * 4096);
+    const auto convertAlone = [&](int factor, int latency) {
+        const int length = 1024 * factor;
+        RateConverter converter;
+        converter.setup(48000 * factor, 48000, length, 1, 1);
+        converter.setChainLatency(latency);
+        Signal signal = input;
+        for (size_t start = 0; start < signal.size(); start += static_cast<size_t>(length)) {
+            float* samples = &signal[start];
+            juce::AudioBuffer<float> buffer(&samples, 1, length);
+            converter.convertDown(buffer);
+            converter.convertUp(buffer);
+        }
+        return signal;
+    };
+    // Twice and four times 2^30 frames are whole numbers of delay lines.
+    for (const int factor : {2, 4})
+        EXPECT_EQ(convertAlone(factor, (1 << 30) + 700), convertAlone(factor, 700)) << factor;
+}
+
 TEST(RateConverter, KnowsTheTwoFamiliesOfRates) {
     for (const int rate : {44100, 48000})
         for (const int factor : {1, 2, 4})

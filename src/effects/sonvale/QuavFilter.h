@@ -43,8 +43,8 @@ public:
     QuavFilter(const juce::String& projectName, int channelCount);
 
     /// On failure the filter has no channels. A file fails when a coefficient, a section or the gain could
-    /// drive the sound out of range (zdsp/core/filter_bounds.h); a block whose base64 has the wrong length is
-    /// only left out.
+    /// drive the sound out of range (zdsp/core/filter_bounds.h), or when a block claims a latency beyond its
+    /// taps; a block whose base64 has the wrong length is only left out.
     bool readFromXml(const juce::XmlElement& root, bool headerOnly);
     /// Whether the last read left a block out.
     bool hasDroppedBlocks() const { return droppedBlocks_; }

@@ -23,7 +23,7 @@ SonvaleConvolvers::SonvaleConvolvers(Recipe from)
                               static_cast<int>(block->taps.size()), block->getNumSections());
         totalLatency += juce::int64{block->latencySamples} + channels.back().getLatency();
     }
-    // A file may claim any latency, and the engine adds ours to those of the other effects.
+    // Each claim lies within its filter, and no file holds more taps than this.
     if (numChannels > 0)
         latency = static_cast<int>(
             std::clamp<juce::int64>(totalLatency / numChannels, 0, zelvo::TapBudget::kTapsPerFile));

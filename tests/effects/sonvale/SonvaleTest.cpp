@@ -237,7 +237,7 @@ TEST(Sonvale, ACustomFilterLastsUntilItIsClearedOrTheListedOneIsLoadedAgain) {
     EXPECT_EQ(settledGain(host), 0.5f);
 }
 
-TEST(Sonvale, RefusesAFilterWhoseCoefficientsCouldDriveTheSoundOutOfRange) {
+TEST(Sonvale, RefusesAFilterThatCouldDriveTheSoundOutOfRangeOrClaimsALatencyBeyondItsTaps) {
     // A section is a1, a2, b0, b1 for (b0 + b1 z^-1) / (1 + a1 z^-1 + a2 z^-2).
     const auto withSection = [](const std::string& section) {
         return quavFile(quavChannel(quavBlock(fir({1}) + "<IIR><section>" + section + "</section></IIR>",
@@ -248,6 +248,8 @@ TEST(Sonvale, RefusesAFilterWhoseCoefficientsCouldDriveTheSoundOutOfRange) {
         {"Sonvale/pole", withSection("[-1.5 0 1 0]")},
         {"Sonvale/tap", quavFile(quavChannel(quavBlock(fir({0.5f, 3e38f}))))},
         {"Sonvale/gain", gainFile(1, "filterGain='3e38'")},
+        {"Sonvale/late",
+         quavFile(quavChannel(quavBlock(fir({1}), "Fs='48000' MinPhase='1' LatencySamples='2147483647'")))},
     };
     AssetFiles assets{{"Sonvale/a", kFiles.at("Sonvale/a")}};
     for (const auto& [path, file] : files)
