@@ -156,8 +156,11 @@ void Configuration::writeContent(juce::XmlElement& element) const {
     element.addChildElement(modeManager_.writeModesXml().release());
 
     auto* presets = element.createNewChildElement("Presets");
-    for (const auto& [name, preset] : presets_)
-        presets->addChildElement(new juce::XmlElement(preset));
+    {
+        const std::lock_guard lock(presetMutex_);
+        for (const auto& [name, preset] : presets_)
+            presets->addChildElement(new juce::XmlElement(preset));
+    }
 
     assets_.saveToXml(element);
 }

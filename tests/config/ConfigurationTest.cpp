@@ -8,8 +8,10 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <functional>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -347,6 +349,32 @@ TEST_F(ConfigurationThreaded, APresetCanBeLoadedWhileAnEditorChangesTheOthers) {
     }
     EXPECT_EQ(host.get(), kRounds);
     EXPECT_EQ(configuration->getNumPresets(), 1);
+}
+
+TEST_F(ConfigurationThreaded, ItCanBeWrittenWhileAnEditorChangesItsPresets) {
+    constexpr int kWrites = 100;
+    readThreeKnobs("<Preset name='a'/>");
+    std::atomic<bool> writing = true;
+    std::atomic<int> edits = 0;
+    auto writer = std::async(std::launch::async, [&] {
+        while (edits == 0)
+            std::this_thread::yield();
+        int broken = 0;
+        for (int round = 0; round < kWrites; ++round) {
+            const juce::XmlElement element = written();
+            const auto* presets = element.getChildByName("Presets");
+            const int count = presets->getNumChildElements();
+            broken += count == 1 || (count == 2 && presets->getChildElement(1)->hasTagName("Preset")) ? 0 : 1;
+        }
+        writing = false;
+        return broken;
+    });
+    while (writing) {
+        EXPECT_TRUE(configuration->addPreset("b"));
+        EXPECT_TRUE(configuration->removePreset("b"));
+        ++edits;
+    }
+    EXPECT_EQ(writer.get(), 0);
 }
 
 } // namespace

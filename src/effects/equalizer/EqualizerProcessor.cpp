@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <utility>
 
 namespace {
 
@@ -74,7 +73,7 @@ void EqualizerProcessor::endParamsUpdate() {
 void EqualizerProcessor::activeStateChanged() {
     updateTargetGains();
     if (isActive())
-        clearFilters();
+        reset();
 }
 
 void EqualizerProcessor::layOutBandsFrom(int firstBand) {
@@ -147,11 +146,6 @@ void EqualizerProcessor::prepareToPlay(double, int) {
 }
 
 void EqualizerProcessor::reset() {
-    clearFilters();
-    startsStream_ = true;
-}
-
-void EqualizerProcessor::clearFilters() {
     currentGainsDb_ = {};
     states_ = {};
     designIsStale_ = true;
@@ -177,11 +171,6 @@ bool EqualizerProcessor::glideGains(int numSamples) {
 }
 
 void EqualizerProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) {
-    // Nothing has been heard yet, so nothing to glide from: a glide from flat would play cut bands too loud.
-    if (std::exchange(startsStream_, false)) {
-        currentGainsDb_ = targetGainsDb_;
-        designIsStale_ = true;
-    }
     const bool gliding = glideGains(buffer.getNumSamples());
     if (!gliding && !isActive())
         return;

@@ -62,7 +62,7 @@ public:
 
     void prepareToPlay(double, int) override;
     void releaseResources() override {}
-    /// Also lets the next block start at the gains asked for: there is nothing to glide from.
+    /// Flattens the bands; the blocks that follow glide from 0 dB to the levels.
     void reset() override;
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override;
 
@@ -79,7 +79,6 @@ private:
     void layOutBandsFrom(int firstBand);
     void updateTargetGains();
     bool glideGains(int numSamples);
-    void clearFilters();
 
     float normalizeGains();
     void updateBandFilter(int band, float offsetDb);
@@ -97,7 +96,6 @@ private:
     BandValues currentGainsDb_{};
     /// The next block designs the bands anew, once for all the changes since the last.
     bool designIsStale_ = true;
-    bool startsStream_ = true;
     std::array<EqualizerBandCoefficients, kMaxBands> coefficients_{};
     std::array<std::array<EqualizerBandState, kMaxBands>, kMaxChannels> states_{};
 };

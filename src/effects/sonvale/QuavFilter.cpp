@@ -234,12 +234,6 @@ std::unique_ptr<juce::XmlElement> QuavFilter::writeToXml(bool base64Data) const 
     return root;
 }
 
-bool QuavFilter::hasCoefficients() const {
-    return channelCount_ > 0 && std::ranges::any_of(channels_, [](const QuavFilterChannel& channel) {
-               return !channel.blocks.empty();
-           });
-}
-
 const QuavCoefficients* QuavFilter::getCoefficients(int channel, int sampleRate, bool& phaseUsed) const {
     phaseUsed = minimumPhasePreferred_;
     return findCoefficients(channel, sampleRate, phaseUsed);

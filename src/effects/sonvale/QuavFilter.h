@@ -55,9 +55,6 @@ public:
     /// The same for the preference that `minimumPhase` holds on entry. Reads nothing that changes.
     const QuavCoefficients* findCoefficients(int channel, int sampleRate, bool& minimumPhase) const;
 
-    /// Whether a build would find anything: a channel to build, and a block of coefficients in some record.
-    bool hasCoefficients() const;
-
     /// The number of channels to build, which need not be that of the records.
     int getChannelCount() const { return channelCount_; }
     const std::vector<QuavFilterChannel>& getChannels() const { return channels_; }

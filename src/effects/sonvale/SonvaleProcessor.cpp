@@ -202,7 +202,7 @@ int SonvaleProcessor::loadFilter(int index, const juce::CriticalSection& engineL
 bool SonvaleProcessor::loadCustomFilter(const juce::XmlElement& root,
                                         const juce::CriticalSection& engineLock) {
     QuavFilter::Ptr filter = readFilter(root);
-    if (filter == nullptr || filter->hasDroppedBlocks() || !filter->hasCoefficients()) {
+    if (filter == nullptr || filter->hasDroppedBlocks()) {
         const auto* quav = root.getChildByName("Quav");
         logRefusal("custom filter",
                    quav != nullptr ? quav->getStringAttribute("ProjectName") : juce::String());

@@ -43,7 +43,8 @@ public:
     /// 0, or -1 outside the list. Reads the item again and fades over to it, even when it is the filter in
     /// force, so that a changed item is heard.
     int loadFilter(int index, const juce::CriticalSection& engineLock = juce::CriticalSection());
-    /// False, and no change, unless the whole filter can be read.
+    /// False, and no change, unless the whole filter can be read. A filter with nothing to build, no channel
+    /// or no block for the rate, is taken: the sound then passes unfiltered, as it does while switched off.
     bool loadCustomFilter(const juce::XmlElement& root,
                           const juce::CriticalSection& engineLock = juce::CriticalSection());
 

@@ -87,7 +87,6 @@ TEST(Equalizer, GlidesUpAndBackDownAroundASwitch) {
         for (const double levelDb : levelsDb)
             EXPECT_NEAR(toDb(host.render(steady)[0].back() / 0.25), levelDb, 0.02);
     };
-    host.render(steady);
     Zelvo_MultiBandEQ_setLevel(host.handle(), 0, 6);
     expectShelf({1.28, 2.56, 3.84, 5.12, 6, 6});
     Zelvo_MultiBandEQ_setEnable(host.handle(), 0);
@@ -102,28 +101,28 @@ TEST(Equalizer, GlidesUpAndBackDownAroundASwitch) {
     expectShelf({0});
 }
 
-/// Nothing has been heard through flat bands before a stream starts, so a cut must not glide in from there.
-TEST(Equalizer, AStreamStartsAtTheLevelsSetBeforeIt) {
+/// A glide from flat is never louder than the input, so a stream may start with one.
+TEST(Equalizer, EveryStreamGlidesFromFlatToItsLevels) {
     const Channels steady(2, Signal(kBlock, 0.25f));
-    enum class When { beforePrepare, afterPrepare, beforeReset };
-    for (const When when : {When::beforePrepare, When::afterPrepare, When::beforeReset}) {
+    const double stepDb = 60.0 * kBlock / 48000;
+    enum class When { beforePrepare, afterPrepare, atReset };
+    for (const When when : {When::beforePrepare, When::afterPrepare, When::atReset}) {
         SCOPED_TRACE(static_cast<int>(when));
         TestHost host({.types = {"Equalizer"}, .preset = "<Equalizer normalizeGain='0'/>"});
         if (when == When::beforePrepare)
             Zelvo_MultiBandEQ_setLevel(host.handle(), 0, -6);
         host.prepare();
-        if (when == When::beforeReset) {
-            host.render(steady);
+        if (when == When::afterPrepare)
             Zelvo_MultiBandEQ_setLevel(host.handle(), 0, -6);
+        if (when == When::atReset) {
+            Zelvo_MultiBandEQ_setLevel(host.handle(), 0, -6);
+            host.render(Channels(2, Signal(5 * kBlock, 0.25f)));
+            EXPECT_NEAR(toDb(host.render(steady)[0].back() / 0.25), -6, 0.02);
             Zelvo_reset(host.handle());
-        } else if (when == When::afterPrepare) {
-            Zelvo_MultiBandEQ_setLevel(host.handle(), 0, -6);
         }
-        // The shelf's gain at 0 Hz is its level.
-        EXPECT_NEAR(toDb(host.render(steady)[0].back() / 0.25), -6, 0.02);
-
-        Zelvo_MultiBandEQ_setLevel(host.handle(), 0, 0);
-        EXPECT_NEAR(toDb(host.render(steady)[0].back() / 0.25), -4.72, 0.02);
+        // The low shelf's gain at 0 Hz is its level.
+        for (const double levelDb : {-stepDb, -2 * stepDb, -3 * stepDb, -4 * stepDb, -6.0, -6.0})
+            EXPECT_NEAR(toDb(host.render(steady)[0].back() / 0.25), levelDb, 0.02);
     }
 }
 

@@ -166,8 +166,10 @@ TEST(Sonvale, ReportsNoLatencyAndKeepsNoSoundWhileSwitchedOff) {
 }
 
 TEST(Sonvale, TakesItsPhaseFromTheFileUnlessTheHostSetsIt) {
+    // A preset or a state sets "minphase" without a hook, so the file's preference chooses, and then shows.
     TestHost host = start("selectedFilterPath='Sonvale/a' minphase='0'");
     EXPECT_EQ(settledGain(host), 0.5f);
+    EXPECT_TRUE(saveXml(host.processor()).getBoolAttribute("minphase"));
     setParam(host.processor(), "minphase", 0);
     EXPECT_EQ(settledGain(host), 0.25f);
     setParam(host.processor(), "filterMultiplicator", toDb(2));
@@ -268,6 +270,25 @@ TEST(Sonvale, RefusesAFilterThatCouldDriveTheSoundOutOfRangeOrClaimsALatencyBeyo
     EXPECT_EQ(settledGain(host), 0.5f);
 }
 
+TEST(Sonvale, ACustomFilterWithNothingToBuildLetsTheSoundPassAsWhenSwitchedOff) {
+    // No channel, one without blocks, none to build, and none for 48 kHz.
+    const std::string files[] = {
+        quavFile("", "ChannelCount='2'"), quavFile(quavChannel("")),
+        quavFile(quavChannel(quavBlock(fir({1}))), "ChannelCount='0' filterGain='2'"),
+        quavFile(quavChannel(quavBlock(fir({1}), "Fs='44100'")))};
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        TestHost host = start("selectedFilterPath='Sonvale/c' bypassMultiplicator='0.5'");
+        EXPECT_EQ(settledGain(host), -0.25f);
+        ASSERT_EQ(loadCustom(host, file), ZELVO_OK);
+        EXPECT_EQ(settledGain(host), 0.5f);
+        EXPECT_EQ(host.latency(), 1024) << "the engine's block alone";
+        int selected = -1;
+        EXPECT_EQ(Zelvo_Sonvale_getLoadedFilter(host.handle(), &selected), ZELVO_OK);
+        EXPECT_EQ(selected, 1);
+    }
+}
+
 TEST(Sonvale, NoBlockHasToBuildTheFilterThatWasLoaded) {
     const std::function<void(TestHost&)> loads[]{
         [](TestHost& host) { host.loadPreset("Long"); },
@@ -323,9 +344,7 @@ TEST(SonvaleExports, ListFiltersAndRefuseWhatCannotBeLoaded) {
         {Zelvo_Sonvale_loadCustomFilter(nullptr, 0, nullptr), 10},
         {loadCustom(host, "<Other><Quav/></Other>"), 1},
         {loadCustom(host, "<zelvo/>"), 1},
-        {loadCustom(host, quavFile(quavChannel(quavBlock(truncated)))), 1},
-        {loadCustom(host, quavFile(quavChannel(""))), 1},
-        {loadCustom(host, quavFile(quavChannel(quavBlock(fir({1}))), "ChannelCount='0'")), 1}};
+        {loadCustom(host, quavFile(quavChannel(quavBlock(truncated)))), 1}};
     for (const auto& result : results)
         EXPECT_EQ(result.first, result.second) << "row " << &result - results;
     EXPECT_TRUE(log.contains(kLogError, "): [2]:error: parameter"));

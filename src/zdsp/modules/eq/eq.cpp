@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace zdsp::eq {
 namespace {
@@ -36,21 +35,15 @@ struct eq_module : module_base<eq_module> {
     }
 
     zdsp_status process(zdsp_io_buffer& io) {
-        // Nothing of this stream has been heard, so there is nothing to glide from: a glide from flat, or
-        // from the gains before the latest change, would play cut bands too loud at every start.
-        if (!std::exchange(has_played, true))
-            equalizer.restart(target_gains());
+        has_played = true;
         const bool gliding = equalizer.glide_towards(target_gains(), io.num_frames);
         if (gliding || enabled != 0)
             equalizer.process(io.channels, std::min(io.num_channels, num_channels), io.num_frames);
         return ZDSP_OK;
     }
 
-    /// A new stream starts at the gains asked for.
-    void reset() {
-        has_played = false;
-        equalizer.restart(target_gains());
-    }
+    /// Once sound has been heard, the curve rises from flat instead of jumping.
+    void reset() { equalizer.restart(has_played ? band_gains{} : target_gains()); }
 
     zdsp_status set_param(std::int32_t blob_id, blob_view blob) {
         switch (blob_id) {
@@ -97,9 +90,8 @@ struct eq_module : module_base<eq_module> {
     zdsp_status set_enabled(blob_view blob) {
         const std::int32_t before = enabled;
         const zdsp_status status = read_enable(blob, enabled, ZDSP_ERR_CHANNELS);
-        // Switched on while sound is heard, the curve rises from flat instead of jumping.
         if (enabled != before && enabled != 0)
-            equalizer.restart(has_played ? band_gains{} : target_gains());
+            reset();
         return status;
     }
 

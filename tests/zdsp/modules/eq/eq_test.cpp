@@ -100,7 +100,6 @@ TEST_F(Eq, GainsGivenBeforeTheFirstPrepareApplyAtOnceWithTheirBoostsCompensated)
 
 TEST_F(Eq, TwelveDecibelsGlideAwayIn38BlocksAndThenTheFiltersStop) {
     eq.prepare();
-    run_noise(1);
     ASSERT_EQ(eq.set_float(k_index_gains << 8 | 3, 12), ZDSP_OK);
     EXPECT_EQ(eq.set_float(k_index_gains << 8 | 7, 12), ZDSP_ERR_CHANNELS);
     eq.run(Channels(2, Signal(size_t{38} * 256)));
@@ -126,10 +125,16 @@ TEST_F(Eq, RisesFromFlatWhenSwitchedOnAgainButNotWhenItWasOn) {
     EXPECT_NEAR(level_db(), -10 * 0.32, 0.1);
 }
 
-TEST_F(Eq, EveryStreamStartsAtTheGainsAskedFor) {
+/// Before the first block nothing has been heard, so the gains apply at once; after it, every new stream
+/// rises from flat as a switch on does.
+TEST_F(Eq, StreamsAfterTheFirstBlockGlideFromFlat) {
     eq.set_blob(k_gains_blob, gains_blob({0, 0, 0, -12, 0, 0, 0}));
     const Signal tone = sine(512, 974, 48000);
-    const auto first_block_db = [&] { return toDb(peak(tail(eq.run({tone, tone})[0], 64))); };
+    const auto block_db = [&] { return toDb(peak(tail(eq.run({tone, tone})[0], 64))); };
+    const double step_db = 60.0 * 512 / 48000;
+    ASSERT_EQ(eq.prepare(), ZDSP_OK);
+    ASSERT_EQ(eq.prepare(), ZDSP_OK);
+    EXPECT_NEAR(block_db(), -12, 0.1);
     const auto reset = [&] { return eq.ops().reset(eq.get()); };
     struct Start {
         const char* name;
@@ -139,14 +144,10 @@ TEST_F(Eq, EveryStreamStartsAtTheGainsAskedFor) {
          {Start{"prepare", [&] { return eq.prepare(); }}, Start{"reset", reset}}) {
         SCOPED_TRACE(name);
         ASSERT_EQ(start(), ZDSP_OK);
-        EXPECT_NEAR(first_block_db(), -12, 0.1);
-        // A change before the first block, too, is heard at once.
-        ASSERT_EQ(start(), ZDSP_OK);
-        ASSERT_EQ(eq.set_float(k_index_gains << 8 | 3, -6), ZDSP_OK);
-        EXPECT_NEAR(first_block_db(), -6, 0.1);
-        ASSERT_EQ(eq.set_float(k_index_gains << 8 | 3, -12), ZDSP_OK);
-        EXPECT_NEAR(first_block_db(), -6 - 60.0 * 512 / 48000, 0.1) << "once heard, a change glides";
+        for (const double level_db : {-step_db, -2 * step_db, -3 * step_db})
+            EXPECT_NEAR(block_db(), level_db, 0.1);
         eq.run({sine(48000, 974, 48000), sine(48000, 974, 48000)});
+        EXPECT_NEAR(block_db(), -12, 0.1);
     }
 }
 
