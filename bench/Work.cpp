@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace zelvo::bench {
 namespace {
@@ -70,7 +71,8 @@ void FftwRealFft::step() const {
 }
 
 void FftwRealFft::refill() const {
-    std::ranges::copy(spectrum_, &buffers_.bins[0][0]);
+    // As memory, as a convolver copies it, and not a float at a time as GCC compiles std::ranges::copy here.
+    std::memcpy(buffers_.bins, spectrum_.data(), spectrum_.size() * sizeof(float));
 }
 
 MimoConvolution::MimoConvolution(size_t taps)
