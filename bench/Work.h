@@ -50,8 +50,8 @@ private:
 
 /// The same with FFTW, planned with `flags` and FFTW's default of keeping the input or not, as a convolver
 /// plans it. The forward transform keeps its samples. The inverse may overwrite its spectrum (keeping it
-/// would cost FFTW a copy, which ours does not need), so its step first puts the spectrum back, or repeated
-/// steps would end in infinities; `refill()` alone is that part of the step, which the figures take away.
+/// would cost FFTW a copy, which ours does not need), so its step first puts the spectrum back, and every
+/// step transforms the same numbers; `refill()` alone is that part of the step, which the figures take away.
 class FftwRealFft {
 public:
     FftwRealFft(int size, bool inverse, unsigned flags);
