@@ -71,7 +71,8 @@ bench-armv7-profile: armv7-bench-tools
 
 .PHONY: armv7-bench-tools
 armv7-bench-tools:
-	@scripts/install-packages armv7
+	@# Also builds zita-convolver with NEON into $(ARMV7_BENCH)/zita-convolver, where the preset links it.
+	@scripts/install-packages armv7-bench
 	$(call build,armv7-bench,bench_count)
 	cc -shared -fPIC -O2 -Wall -Wextra -Werror -o $(ARMV7_BENCH)/qemu-count.so bench/qemu-count.c
 	@# SoX's program cannot be installed beside the native one, so its package is unpacked here.

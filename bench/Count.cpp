@@ -78,6 +78,13 @@ std::vector<Case> cases() {
             all.push_back({"fft/fftw" + suffix, 1, 2, 66, work<FftwRealFft>(size, inverse, FFTW_ESTIMATE)});
         }
     }
+    // What the inverse steps of FFTW do besides the transform, for bench/report to take away.
+    for (int size = 512; size <= 4096; size *= 2) {
+        all.push_back({"fft/fftw-refill/" + std::to_string(size), 1, 2, 66, [size] {
+                           auto shared = std::make_shared<FftwRealFft>(size, true, FFTW_ESTIMATE);
+                           return [shared] { shared->refill(); };
+                       }});
+    }
 
     constexpr auto kVector = Convproc::OPT_VECTOR_MODE;
     for (const int taps : {4096, 16384}) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace zelvo::bench {
 namespace {
@@ -51,13 +52,12 @@ void ZdspRealFft::step() const {
 }
 
 FftwRealFft::FftwRealFft(int size, bool inverse, unsigned flags)
-    : buffers_(size),
-      plan_(inverse
-                ? fftwf_plan_dft_c2r_1d(size, buffers_.bins, buffers_.samples, flags | FFTW_PRESERVE_INPUT)
-                : fftwf_plan_dft_r2c_1d(size, buffers_.samples, buffers_.bins, flags | FFTW_PRESERVE_INPUT)) {
+    : buffers_(size), inverse_(inverse), spectrum_(noise(size + 2)),
+      plan_(inverse ? fftwf_plan_dft_c2r_1d(size, buffers_.bins, buffers_.samples, flags)
+                    : fftwf_plan_dft_r2c_1d(size, buffers_.samples, buffers_.bins, flags)) {
     // Planning may have written over both arrays.
     std::ranges::copy(noise(size), buffers_.samples);
-    std::ranges::copy(noise(size + 2), &buffers_.bins[0][0]);
+    refill();
 }
 
 FftwRealFft::~FftwRealFft() {
@@ -65,7 +65,14 @@ FftwRealFft::~FftwRealFft() {
 }
 
 void FftwRealFft::step() const {
+    if (inverse_)
+        refill();
     fftwf_execute(plan_);
+}
+
+void FftwRealFft::refill() const {
+    // As memory, as a convolver copies it, and not a float at a time as GCC compiles std::ranges::copy here.
+    std::memcpy(buffers_.bins, spectrum_.data(), spectrum_.size() * sizeof(float));
 }
 
 MimoConvolution::MimoConvolution(size_t taps)

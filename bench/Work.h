@@ -48,8 +48,10 @@ private:
     zdsp_fft_r2c_plan* plan_;
 };
 
-/// The same with FFTW, planned with `flags`. Like ours, both directions keep their input, or repeated steps
-/// would end in infinities.
+/// The same with FFTW, planned with `flags` and FFTW's default of keeping the input or not, as a convolver
+/// plans it. The forward transform keeps its samples. The inverse may overwrite its spectrum (keeping it
+/// would cost FFTW a copy, which ours does not need), so its step first puts the spectrum back, and every
+/// step transforms the same numbers; `refill()` alone is that part of the step, which the figures take away.
 class FftwRealFft {
 public:
     FftwRealFft(int size, bool inverse, unsigned flags);
@@ -57,9 +59,12 @@ public:
     FftwRealFft& operator=(const FftwRealFft&) = delete;
     ~FftwRealFft();
     void step() const;
+    void refill() const;
 
 private:
     FftBuffers buffers_;
+    bool inverse_;
+    test::Signal spectrum_;
     fftwf_plan plan_;
 };
 

@@ -18,7 +18,18 @@ zelvo_system_library(soxr soxr)
 zelvo_system_library(sndfile sndfile)
 if(ZELVO_BUILD_BENCH)
     zelvo_system_library(fftw fftw3f)
-    zelvo_system_library(zita zita-convolver)
+    # A yardstick's own build, where one is named, instead of the system's library (the armv7-bench preset names
+    # one with NEON, which scripts/install-packages armv7-bench makes).
+    set(ZELVO_ZITA_DIR "" CACHE PATH "A build of zita-convolver to link the benchmarks with")
+    if(ZELVO_ZITA_DIR)
+        find_library(ZELVO_LIBRARY_zita_build zita-convolver PATHS ${ZELVO_ZITA_DIR}/lib NO_DEFAULT_PATH
+                     NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+        add_library(deps::zita INTERFACE IMPORTED GLOBAL)
+        target_link_libraries(deps::zita INTERFACE ${ZELVO_LIBRARY_zita_build})
+        target_include_directories(deps::zita INTERFACE ${ZELVO_ZITA_DIR}/include)
+    else()
+        zelvo_system_library(zita zita-convolver)
+    endif()
     target_link_libraries(deps::zita INTERFACE deps::fftw Threads::Threads)
 endif()
 
