@@ -186,9 +186,14 @@ bool encodeCheckedFloats(const float* samples, std::uint8_t* bytes, int count) {
     return copySaneSamples(samples, reinterpret_cast<float*>(bytes), count);
 }
 
+/// The largest float below `kFirstMagnitudeNotAudio`, so that two samples of audio add up to audio.
+constexpr float kLoudestSum = 0x1.fffffep49f;
+static_assert(kLoudestSum < kFirstMagnitudeNotAudio);
+
 void addFloats(const float* samples, std::uint8_t* bytes, int count) {
     auto* sums = reinterpret_cast<float*>(bytes);
-    std::transform(samples, samples + count, sums, sums, std::plus());
+    simd::transform([](Float4 sum, Float4 sample) { return limit(sum + sample, -kLoudestSum, kLoudestSum); },
+                    sums, count, sums, samples);
 }
 
 constexpr std::int32_t kLargestFloatInInt32 = 2147483520;

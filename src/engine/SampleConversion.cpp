@@ -221,12 +221,16 @@ void writeInterleaved(const Buffer& source, const Writer& write, std::uint8_t* b
     });
 }
 
+/// Adds as the float format does.
 void writeBuffer(const Buffer& source, bool adding, Buffer& destination, const Transfer& transfer) {
+    const SampleCodec& floats = *SampleCodec::find(ZELVO_FORMAT_FLOAT);
     for (int channel = 0; channel < transfer.channels; ++channel) {
         const int from = transfer.engineChannel(channel);
         if (adding)
-            destination.addFrom(channel, transfer.hostStart, source, from, transfer.engineStart,
-                                transfer.frames);
+            floats.add(
+                source.getReadPointer(from, transfer.engineStart),
+                reinterpret_cast<std::uint8_t*>(destination.getWritePointer(channel, transfer.hostStart)),
+                transfer.frames);
         else
             destination.copyFrom(channel, transfer.hostStart, source, from, transfer.engineStart,
                                  transfer.frames);

@@ -14,7 +14,9 @@ int convertFromSampleFormat(juce::AudioBuffer<float>& target, int format, const 
                             bool* allSane = nullptr);
 
 /// Writes or adds frames of `source` to the host's output. With `monoTarget`, channel 0 feeds every channel.
-/// Returns 0, or 1 with nothing converted for an unsupported format or a source that is too small.
+/// Returns 0, or 1 with nothing converted for an unsupported format or a source that is too small. Sums of
+/// floats are limited to magnitudes below `kFirstMagnitudeNotAudio`, as sums of integers are to their range,
+/// and a sum that is not a number becomes 0.
 /// Where `seenSane` is given, it is cleared unless every sample read was looked at on the way and is audio;
 /// only samples written over a float format are looked at.
 int convertToSampleFormat(const juce::AudioBuffer<float>& source, int format, void* destination, int frames,

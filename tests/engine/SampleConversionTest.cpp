@@ -72,6 +72,11 @@ TEST(SampleConversion, WritesLimitsTiesAndNaNAlikeInVectorsAndTails) {
         {kAdd + 2, 1.0f, 2147483647, 1000},
         {kAdd + 3, -1.0f, -2147483648.0, -1000},
         {kAdd + 4, 1.0f, 3.0, 2.0},
+        // Sums of floats stay audio, as sums of integers stay within their range.
+        {kAdd + 4, 0x1.8p49f, 0x1.fffffep49, 0x1.8p49},
+        {kAdd + 4, -0x1.8p49f, -0x1.fffffep49, -0x1.8p49},
+        {kAdd + 4, 1.0f, -0x1.fffffep49, -kInfinity},
+        {kAdd + 4, 1.0f, 0, kNaN},
         {kAdd + 5, 1.0f, 16777214, 8388607},
         {kAdd + 6, 0.5f, 8388607, 8000000},
         {kAdd + 6, -0.5f, -8388608, -8000000},
@@ -174,6 +179,13 @@ TEST(SampleConversion, JuceBuffersAreCopiedAveragedAndAdded) {
     EXPECT_EQ(host.getSample(2, 2), 0.25f);
     ASSERT_EQ(convertToSampleFormat(engine, 1000, &host, 1, 2, 3, 2, false), 0);
     EXPECT_EQ(host.getSample(1, 2), 0.75f);
+
+    engine.setSample(0, 0, 0x1.8p49f);
+    host.setSample(0, 0, 0x1.8p49f);
+    host.setSample(1, 0, std::numeric_limits<float>::quiet_NaN());
+    ASSERT_EQ(convertToSampleFormat(engine, 1000 + ZELVO_FORMAT_ADD, &host, 1, 0, 0, 2, true), 0);
+    EXPECT_EQ(host.getSample(0, 0), 0x1.fffffep49f) << "sums are limited as the float format's are";
+    EXPECT_EQ(host.getSample(1, 0), 0.0f);
 }
 
 TEST(SampleConversion, AveragedFloatsRoundAsTheyAreAddedOneChannelAfterAnother) {
