@@ -61,7 +61,8 @@ enum {
 /**
  * How the host's audio is laid out: one encoding, plus any of the two flags. Without
  * ZELVO_FORMAT_PLANAR a buffer is one array of interleaved frames. Integer output is limited to full
- * scale, and NaN becomes 0; float output is left as it is.
+ * scale, and NaN becomes 0; float output is left as it is. No output is ever NaN, infinite or of 2^50 or
+ * more: a block that would hold such a sample is silence.
  */
 typedef int ZelvoSampleFormat;
 enum {
@@ -74,7 +75,7 @@ enum {
     ZELVO_FORMAT_JUCE_BUFFER = 1000, /**< A juce::AudioBuffer<float> of the library's JUCE version. */
 
     ZELVO_FORMAT_PLANAR = 4096, /**< Flag, for encodings 1 to 6: an array of one pointer a channel. */
-    ZELVO_FORMAT_ADD = 8192     /**< Flag, for output: add to what is there. Integers saturate. */
+    ZELVO_FORMAT_ADD = 8192     /**< Flag, for output: add to what is there. Sums saturate. */
 };
 
 /** The values of ZelvoConfigurationInfo.volumePosition. */
