@@ -67,7 +67,8 @@ enum {
 /**
  * How the host's audio is laid out: one encoding, plus any of the two flags. Without
  * ZELVO_FORMAT_PLANAR a buffer is one array of interleaved frames. Integer output is limited to full
- * scale (sums: see ZELVO_FORMAT_ADD), and NaN becomes 0; float output is left as it is.
+ * scale (sums: see ZELVO_FORMAT_ADD), and NaN becomes 0; float output is left as it is. No output is ever
+ * NaN, infinite or of 2^50 or more: a block that would hold such a sample is silence.
  */
 typedef int ZelvoSampleFormat;
 enum {
@@ -83,7 +84,8 @@ enum {
     /**
      * Flag, for output: add to what is there. A sum saturates to the range of its 16-bit, 32-bit or packed
      * 24-bit sample. One of ZELVO_FORMAT_INT24_IN_32 saturates to the 32-bit range only, so it can leave the
-     * 24-bit range: 8,000,000 plus half full scale gives 12,194,303. Floats add without a limit.
+     * 24-bit range: 8,000,000 plus half full scale gives 12,194,303. A sum of floats is limited to below
+     * 2^50, and one that is NaN becomes 0.
      */
     ZELVO_FORMAT_ADD = 8192
 };

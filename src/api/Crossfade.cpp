@@ -128,7 +128,10 @@ void zelvort_crossfade_state::render(Configuration* instance, const void* input,
                                           ZELVO_FORMAT_JUCE_BUFFER, start);
 }
 
-void zelvort_crossfade_state::deliver(void* output, int start, int frames) const {
+/// A dry input, or a gain that rounds to just above 1, can make samples that are not audio: the host gets
+/// silence for them, as from an engine.
+void zelvort_crossfade_state::deliver(void* output, int start, int frames) {
+    silenceUnlessAudio(scratch_, start, frames, stream_.monoTarget ? 1 : stream_.numOutputChannels);
     if (convertToSampleFormat(scratch_, stream_.outputFormat, output, frames, start, start,
                               stream_.numOutputChannels, stream_.monoTarget) != 0)
         throw ZelvoException(ZELVO_ERROR_PARAMETER);

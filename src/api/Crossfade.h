@@ -37,7 +37,7 @@ private:
     void fadeOut(const void* input, void* output, int frames);
     void fadeIn(const void* input, void* output, int start, int frames);
     void render(Configuration* instance, const void* input, int start, int frames);
-    void deliver(void* output, int start, int frames) const;
+    void deliver(void* output, int start, int frames);
     float progress(int framesRemaining) const;
 
     Configuration* from_;

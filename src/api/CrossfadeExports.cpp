@@ -65,6 +65,8 @@ int zelvort_apply_gain_ramp(float* workspace, const void* input, void* output, Z
             return ZELVORT_REFUSED;
         if (numFrames > 0)
             buffer.applyGainRamp(0, numFrames, startGain, endGain);
+        // Float input, or the gains, can make samples that are not audio: the host gets silence for them.
+        silenceUnlessAudio(buffer, 0, numFrames, numChannels);
         if (convertToSampleFormat(buffer, outputFormat, output, numFrames, 0, 0, numChannels, false) != 0)
             return ZELVORT_REFUSED;
         return ZELVORT_DONE;

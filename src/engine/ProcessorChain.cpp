@@ -125,7 +125,6 @@ void ProcessorChain::reset() {
 void ProcessorChain::resetStream() {
     position_ = 0;
     collectedAudio_ = true;
-    playedBy_ = nullptr;
     for (Block& block : blocks_)
         block.hostRate.clear();
     for (const auto& processor : processors_)
@@ -157,8 +156,7 @@ int ProcessorChain::process(const void* input, void* output, int frames, int inp
         if (failures != 0)
             collecting_->hostRate.clear(position_, chunk);
         failures += convertToSampleFormat(playing_->hostRate, outputFormat, output, chunk, firstFrame + done,
-                                          position_, layout_.numOutputChannels, layout_.monoTarget,
-                                          playedBy_ != nullptr ? &playedAudio_ : nullptr);
+                                          position_, layout_.numOutputChannels, layout_.monoTarget);
         done += chunk;
         position_ += chunk;
         if (position_ < length)
@@ -182,12 +180,6 @@ int ProcessorChain::process(const void* input, void* output, int frames, int inp
 void ProcessorChain::processEngineBlock(Block& block) {
     const zelvo::FlushToZero flushToZero;
 
-    // The block before has been played by now. What its last processor gave was looked at on the way out
-    // where the host takes floats, and is looked at here otherwise.
-    if (playedBy_ != nullptr && !playedAudio_ && !outputIsSane(playing_->processingView, *playedBy_))
-        playedBy_->reset();
-    playedBy_ = nullptr;
-
     // These channels still hold earlier output.
     for (int channel = layout_.workingInputs(); channel < layout_.workingChannels(); ++channel)
         block.hostRate.clear(channel, 0, block.hostRate.getNumSamples());
@@ -205,16 +197,16 @@ void ProcessorChain::processEngineBlock(Block& block) {
     // gain, so what they make of sane input is finite. After that, only the output of a processor that
     // keeps a recursive state is looked at: the others pass the verdict on, and one that was given such
     // samples starts afresh too, so that none stays in a delay line. A chain of such processors alone
-    // looks at nothing. The last processor's output is looked at as it is played, when it is all played as
-    // it is.
+    // looks only at the finished block, which also stands for the last processor's output when it holds
+    // that as it is.
     bool inputIsSane = collectedAudio_;
+    ZelvoPluginProcessor* judgedByBlock = nullptr;
     for (const auto& processor : processors_) {
         processor->processBlock(block.processingView, noEvents_);
         if (processor->keepsRecursiveState()) {
             if (inputIsSane && processor == processors_.back() && !converter_.isActive() &&
                 processor->getTotalNumOutputChannels() <= layout_.workingOutputs()) {
-                playedBy_ = processor.get();
-                playedAudio_ = true;
+                judgedByBlock = processor.get();
                 break;
             }
             const bool outputSane = outputIsSane(block.processingView, *processor);
@@ -226,8 +218,15 @@ void ProcessorChain::processEngineBlock(Block& block) {
         }
     }
     converter_.convertUp(block.hostRate);
+
+    // Filters in series can make samples that are not audio of sane input, each within its own bound, and
+    // float input can be such samples. The host gets silence for them, in every format.
+    const bool playsAudio =
+        silenceUnlessAudio(block.hostRate, 0, block.hostRate.getNumSamples(), layout_.workingOutputs());
+    if (!playsAudio && judgedByBlock != nullptr)
+        judgedByBlock->reset();
     // Its filters hold the end of this block for the next one.
-    if (!collectedAudio_)
+    if (!collectedAudio_ || !playsAudio)
         converter_.reset();
 }
 

@@ -53,7 +53,8 @@ public:
     bool isPrepared() const;
 
     /// Carries `frames` frames, from `firstFrame` of both buffers, through the engine. Returns 0 on success.
-    /// A processor's exception silences its block, and passes on when all frames have been written.
+    /// A processor's exception silences its block, and passes on when all frames have been written. A block
+    /// that holds a sample that is not audio (`areSaneSamples`) is played as silence.
     int process(const void* input, void* output, int frames, int inputFormat, int outputFormat,
                 int firstFrame);
 
@@ -151,8 +152,4 @@ private:
     bool checksSamples_ = false;
     /// No sample collected since the last swap is one that is not audio, as far as it was looked at.
     bool collectedAudio_ = true;
-    /// The last processor, when what it gave is being looked at as it is played; else null.
-    ZelvoPluginProcessor* playedBy_ = nullptr;
-    /// Every sample played since the last swap was looked at and is audio.
-    bool playedAudio_ = true;
 };

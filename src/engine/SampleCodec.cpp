@@ -152,13 +152,8 @@ void addIntegers(const float* samples, std::uint8_t* bytes, int count) {
 
 template <class Encoding>
 constexpr SampleCodec integerCodec(float fullScale) {
-    return {Encoding::kBytes,
-            fullScale,
-            decodeIntegers<Encoding>,
-            encodeIntegers<Encoding>,
-            addIntegers<Encoding>,
-            nullptr,
-            nullptr};
+    return {Encoding::kBytes,      fullScale, decodeIntegers<Encoding>, encodeIntegers<Encoding>,
+            addIntegers<Encoding>, nullptr};
 }
 
 // The host's float arrays never overlap the engine's.
@@ -182,13 +177,14 @@ void encodeFloats(const float* samples, std::uint8_t* bytes, int count) {
     copySamples(samples, reinterpret_cast<float*>(bytes), count);
 }
 
-bool encodeCheckedFloats(const float* samples, std::uint8_t* bytes, int count) {
-    return copySaneSamples(samples, reinterpret_cast<float*>(bytes), count);
-}
+/// The largest float below `kFirstMagnitudeNotAudio`, so that two samples of audio add up to audio.
+constexpr float kLoudestSum = 0x1.fffffep49f;
+static_assert(kLoudestSum < kFirstMagnitudeNotAudio);
 
 void addFloats(const float* samples, std::uint8_t* bytes, int count) {
     auto* sums = reinterpret_cast<float*>(bytes);
-    std::transform(samples, samples + count, sums, sums, std::plus());
+    simd::transform([](Float4 sum, Float4 sample) { return limit(sum + sample, -kLoudestSum, kLoudestSum); },
+                    sums, count, sums, samples);
 }
 
 constexpr std::int32_t kLargestFloatInInt32 = 2147483520;
@@ -197,8 +193,7 @@ constexpr SampleCodec kInt16 = integerCodec<Int16>(32768.0f);
 constexpr SampleCodec kInt32 = integerCodec<Int32<kLargestFloatInInt32>>(2147483648.0f);
 constexpr SampleCodec kInt24In32 = integerCodec<Int32<PackedInt24::kMax>>(8388608.0f);
 constexpr SampleCodec kPackedInt24 = integerCodec<PackedInt24>(PackedInt24::kScale);
-constexpr SampleCodec kFloat{
-    sizeof(float), 1.0f, decodeFloats, encodeFloats, addFloats, decodeCheckedFloats, encodeCheckedFloats};
+constexpr SampleCodec kFloat{sizeof(float), 1.0f, decodeFloats, encodeFloats, addFloats, decodeCheckedFloats};
 
 } // namespace
 

@@ -10,7 +10,6 @@ struct SampleCodec {
     using Decoder = void (*)(const std::uint8_t* bytes, float* samples, int count, float scale);
     using Encoder = void (*)(const float* samples, std::uint8_t* bytes, int count);
     using CheckedDecoder = bool (*)(const std::uint8_t* bytes, float* samples, int count);
-    using CheckedEncoder = bool (*)(const float* samples, std::uint8_t* bytes, int count);
 
     int bytesPerSample;
     float fullScale; ///< The value that reads as 1.0.
@@ -20,8 +19,6 @@ struct SampleCodec {
     /// Where a value may be a sample that is not audio (`areSaneSamples`): decodes with a scale of 1, and
     /// tells whether every sample is sane. Null where every value is.
     CheckedDecoder decodeChecked = nullptr;
-    /// The same for `encode`.
-    CheckedEncoder encodeChecked = nullptr;
 
     /// The codec of a `ZelvoSampleFormat` without flags; null for any other number.
     static const SampleCodec* find(int encoding);

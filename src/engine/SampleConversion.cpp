@@ -187,46 +187,34 @@ void readBuffer(Buffer& target, const Buffer& source, const Transfer& transfer, 
             record(allSane, zelvo::areSaneSamples(target.getReadPointer(channel, targetStart), frames));
 }
 
-/// How samples are written: the codec's encoder, or its adder, and whether they are to be looked at.
-struct Writer {
-    const SampleCodec& codec;
-    bool adding;
-    bool* seenSane;
-
-    void operator()(const float* samples, std::uint8_t* bytes, int count) const {
-        if (seenSane != nullptr && !adding && codec.encodeChecked != nullptr) {
-            record(seenSane, codec.encodeChecked(samples, bytes, count));
-            return;
-        }
-        (adding ? codec.add : codec.encode)(samples, bytes, count);
-        record(seenSane, false);
-    }
-};
-
-void writePlanar(const Buffer& source, const Writer& write, std::uint8_t* const* arrays,
-                 const Transfer& transfer) {
+void writePlanar(const Buffer& source, const SampleCodec& codec, SampleCodec::Encoder encode,
+                 std::uint8_t* const* arrays, const Transfer& transfer) {
     for (int channel = 0; channel < transfer.channels; ++channel)
-        write(source.getReadPointer(transfer.engineChannel(channel), transfer.engineStart),
-              arrays[channel] + transfer.hostOffset(0, 1, write.codec), transfer.frames);
+        encode(source.getReadPointer(transfer.engineChannel(channel), transfer.engineStart),
+               arrays[channel] + transfer.hostOffset(0, 1, codec), transfer.frames);
 }
 
-void writeInterleaved(const Buffer& source, const Writer& write, std::uint8_t* bytes,
-                      const Transfer& transfer) {
+void writeInterleaved(const Buffer& source, const SampleCodec& codec, SampleCodec::Encoder encode,
+                      std::uint8_t* bytes, const Transfer& transfer) {
     const int width = transfer.channels;
     Tile tile;
     transfer.forEachTile(width, [&](int frame, int frames) {
         interleave(source.getArrayOfReadPointers(), transfer, transfer.engineStart + frame, frames,
                    tile.data());
-        write(tile.data(), bytes + transfer.hostOffset(frame, width, write.codec), frames * width);
+        encode(tile.data(), bytes + transfer.hostOffset(frame, width, codec), frames * width);
     });
 }
 
+/// Adds as the float format does.
 void writeBuffer(const Buffer& source, bool adding, Buffer& destination, const Transfer& transfer) {
+    const SampleCodec& floats = *SampleCodec::find(ZELVO_FORMAT_FLOAT);
     for (int channel = 0; channel < transfer.channels; ++channel) {
         const int from = transfer.engineChannel(channel);
         if (adding)
-            destination.addFrom(channel, transfer.hostStart, source, from, transfer.engineStart,
-                                transfer.frames);
+            floats.add(
+                source.getReadPointer(from, transfer.engineStart),
+                reinterpret_cast<std::uint8_t*>(destination.getWritePointer(channel, transfer.hostStart)),
+                transfer.frames);
         else
             destination.copyFrom(channel, transfer.hostStart, source, from, transfer.engineStart,
                                  transfer.frames);
@@ -254,28 +242,35 @@ int convertFromSampleFormat(Buffer& target, int format, const void* source, int 
 }
 
 int convertToSampleFormat(const Buffer& source, int format, void* destination, int frames,
-                          int destinationStart, int sourceStart, int channels, bool monoTarget,
-                          bool* seenSane) {
+                          int destinationStart, int sourceStart, int channels, bool monoTarget) {
     const Transfer transfer{frames, sourceStart, destinationStart, channels, monoTarget};
     const bool adding = (format & ZELVO_FORMAT_ADD) != 0;
     const int layout = format & ~ZELVO_FORMAT_ADD;
     const SampleCodec* codec = SampleCodec::find(layout & ~ZELVO_FORMAT_PLANAR);
-    if ((codec == nullptr && layout != ZELVO_FORMAT_JUCE_BUFFER) || !transfer.fits(source)) {
-        record(seenSane, false);
+    if ((codec == nullptr && layout != ZELVO_FORMAT_JUCE_BUFFER) || !transfer.fits(source))
         return 1;
-    }
     if (transfer.isEmpty())
         return 0;
 
     if (codec == nullptr) {
         writeBuffer(source, adding, *static_cast<Buffer*>(destination), transfer);
-        record(seenSane, false);
         return 0;
     }
-    const Writer write{*codec, adding, seenSane};
+    const SampleCodec::Encoder encode = adding ? codec->add : codec->encode;
     if ((layout & ZELVO_FORMAT_PLANAR) != 0)
-        writePlanar(source, write, static_cast<std::uint8_t* const*>(destination), transfer);
+        writePlanar(source, *codec, encode, static_cast<std::uint8_t* const*>(destination), transfer);
     else
-        writeInterleaved(source, write, static_cast<std::uint8_t*>(destination), transfer);
+        writeInterleaved(source, *codec, encode, static_cast<std::uint8_t*>(destination), transfer);
     return 0;
+}
+
+bool silenceUnlessAudio(Buffer& block, int start, int frames, int channels) {
+    if (frames < 1)
+        return true;
+    for (int channel = 0; channel < std::min(channels, block.getNumChannels()); ++channel)
+        if (!zelvo::areSaneSamples(block.getReadPointer(channel, start), frames)) {
+            block.clear(start, frames);
+            return false;
+        }
+    return true;
 }

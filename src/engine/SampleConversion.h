@@ -14,9 +14,12 @@ int convertFromSampleFormat(juce::AudioBuffer<float>& target, int format, const 
                             bool* allSane = nullptr);
 
 /// Writes or adds frames of `source` to the host's output. With `monoTarget`, channel 0 feeds every channel.
-/// Returns 0, or 1 with nothing converted for an unsupported format or a source that is too small.
-/// Where `seenSane` is given, it is cleared unless every sample read was looked at on the way and is audio;
-/// only samples written over a float format are looked at.
+/// Returns 0, or 1 with nothing converted for an unsupported format or a source that is too small. Sums of
+/// floats are limited to magnitudes below `kFirstMagnitudeNotAudio`, as sums of integers are to their range,
+/// and a sum that is not a number becomes 0.
 int convertToSampleFormat(const juce::AudioBuffer<float>& source, int format, void* destination, int frames,
-                          int destinationStart, int sourceStart, int channels, bool monoTarget,
-                          bool* seenSane = nullptr);
+                          int destinationStart, int sourceStart, int channels, bool monoTarget);
+
+/// Whether frames `start` to `start + frames - 1` of the first `channels` channels of `block` are audio
+/// (`areSaneSamples`). Where they are not, those frames of every channel are cleared.
+bool silenceUnlessAudio(juce::AudioBuffer<float>& block, int start, int frames, int channels);

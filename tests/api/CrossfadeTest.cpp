@@ -114,6 +114,30 @@ TEST(Crossfade, AMissingInstanceIsTheDrySignalAndAnUnpreparedOneSilence) {
     EXPECT_EQ(fromSilence.back(), 0.5f);
 }
 
+TEST(Crossfade, TheHostGetsSilenceForABlockOfTheDrySignalThatIsNotAudio) {
+    constexpr size_t kLength = 4096;
+    const TestHost instance = gainInstance(0.5f);
+    for (const float sample : {NAN, -INFINITY, 0x1p60f})
+        for (const bool dryFadesIn : {false, true}) {
+            SCOPED_TRACE(testing::Message() << sample << (dryFadesIn ? ", fading in" : ", fading out"));
+            Fade fade(dryFadesIn ? instance.handle() : nullptr, dryFadesIn ? nullptr : instance.handle());
+            const size_t bad = dryFadesIn ? 5000 : 1500;
+            Signal input(2 * kLength, 1.0f);
+            input[bad] = sample;
+            const Signal output = fade.play(input, 1024);
+
+            std::vector<double> expected;
+            for (size_t i = 0; i < output.size(); ++i) {
+                const double phase = static_cast<double>(i) / kLength;
+                const double dry = phase < 1 ? 1 - phase : phase - 1;
+                expected.push_back(i / 1024 == bad / 1024      ? 0.0
+                                   : (phase < 1) == dryFadesIn ? 0.5 * dry
+                                                               : dry);
+            }
+            EXPECT_LT(maxError(output, expected), 1e-4);
+        }
+}
+
 TEST(Crossfade, RedirectingKeepsTheAudibleGain) {
     const TestHost first = gainInstance(1.0f);
     const TestHost second = gainInstance(0.5f);
@@ -177,6 +201,34 @@ TEST(GainRamp, ConvertsBetweenFormatsWithOrWithoutAWorkspace) {
         EXPECT_TRUE(memory == nullptr || allocations.count() == 0);
         EXPECT_EQ(output, Channels({{0, 0.125f, 0.25f, 0.375f}, {0, -0.125f, -0.25f, -0.375f}}));
     }
+}
+
+TEST(GainRamp, GivesSilenceInPlaceOfSamplesThatAreNotAudio) {
+    constexpr int kFrames = 37;
+    const struct {
+        float sample;
+        float gain;
+        bool isAudio;
+    } cases[] = {{0.5f, 0x1p20f, true},
+                 {0.5f, 0x1p51f, false},
+                 {NAN, 1, false},
+                 {-INFINITY, 0.5f, false},
+                 {0.5f, NAN, false}};
+    for (const auto [sample, gain, isAudio] : cases)
+        for (const bool inTheTail : {false, true}) {
+            Channels input(2, Signal(kFrames, 0.25f));
+            input[1][inTheTail ? kFrames - 1 : 3] = sample;
+            Channels output(2, Signal(kFrames, kUnwritten));
+            const auto source = pointers(input);
+            auto destination = pointers(output);
+            ASSERT_EQ(zelvort_apply_gain_ramp(nullptr, source.data(), destination.data(), kFloats, kFloats, 2,
+                                              kFrames, gain, gain),
+                      ZELVORT_DONE);
+            for (int channel = 0; channel < 2; ++channel)
+                for (int frame = 0; frame < kFrames; ++frame)
+                    ASSERT_EQ(output[channel][frame], isAudio ? input[channel][frame] * gain : 0.0f)
+                        << sample << " times " << gain << ", channel " << channel << ", frame " << frame;
+        }
 }
 
 TEST(GainRamp, RefusalLeavesTheOutputAlone) {

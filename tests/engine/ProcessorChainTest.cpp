@@ -1,6 +1,7 @@
 #include "engine/ProcessorChain.h"
 
 #include "tests/engine/FakeProcessor.h"
+#include "tests/support/HostAudio.h"
 #include "tests/support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,25 @@ protected:
         Channels output(chain.getNumOutputChannels(), Signal(length, 9.0f));
         EXPECT_EQ(process(input, output, length), 0);
         return output;
+    }
+
+    /// What the host gets in an output format, as floats, less the 0.25 that an adding format adds to.
+    Channels playInFormat(Channels input, int format) {
+        const auto frames = static_cast<int>(input[0].size());
+        const int channels = chain.getNumOutputChannels();
+        const double existing = (format & ZELVO_FORMAT_ADD) != 0 ? 0.25 : 0.0;
+        HostAudio output(format, channels, frames);
+        for (int channel = 0; channel < channels; ++channel)
+            for (int frame = 0; frame < frames; ++frame)
+                output.set(channel, frame, existing * output.fullScale());
+        EXPECT_EQ(chain.process(pointers(input).data(), output.data(), frames, 0, format, 0), 0);
+
+        Channels heard(channels, Signal(input[0].size()));
+        for (int channel = 0; channel < channels; ++channel)
+            for (int frame = 0; frame < frames; ++frame)
+                heard[channel][frame] =
+                    static_cast<float>(output.get(channel, frame) / output.fullScale() - existing);
+        return heard;
     }
 
     int process(Channels& input, Channels& output, size_t frames, size_t first = 0) {
@@ -253,7 +273,7 @@ TEST_F(ProcessorChainTest, TheLastProcessorGivingSamplesThatAreNotAudioStartsAfr
         int processorOutputs;
         int channel; ///< The channel of the infinity.
     };
-    // Floats are looked at as they are played; the others, and a channel that is not played, after that.
+    // The finished block is looked at whatever the format; a channel that is not played, before that.
     for (const auto [format, outputs, processorOutputs, channel] : {Case{kFloats, 2, 2, 1},
                                                                     {kInt16s, 2, 2, 1},
                                                                     {kFloats + ZELVO_FORMAT_ADD, 2, 2, 0},
@@ -274,6 +294,71 @@ TEST_F(ProcessorChainTest, TheLastProcessorGivingSamplesThatAreNotAudioStartsAfr
         ASSERT_EQ(process(input, output, 4 * kBlock), 0);
         EXPECT_EQ(last.resets - resetsAtPrepare, 1);
     }
+}
+
+TEST_F(ProcessorChainTest, AHostGetsSilenceForABlockThatHoldsASampleThatIsNotAudio) {
+    using Limits = std::numeric_limits<float>;
+    constexpr size_t kBad = 2; ///< The engine block with the sample, which is played as the next one.
+    constexpr size_t kBlocks = 7;
+    enum class Chain { empty, stateless, recursive };
+    struct Case {
+        int rate;
+        Chain kind;
+        bool inInput; ///< Else a processor makes the sample.
+    };
+    std::vector<Case> cases;
+    for (const int rate : {48000, 96000, 192000})
+        for (const Chain kind : {Chain::empty, Chain::stateless, Chain::recursive})
+            for (const bool inInput : {true, false})
+                if (kind != Chain::empty || inInput)
+                    cases.push_back({rate, kind, inInput});
+
+    for (const auto [rate, kind, inInput] : cases)
+        for (const float sample : {Limits::quiet_NaN(), -Limits::infinity(), 0x1p60f, -3e38f})
+            for (const int format :
+                 {kFloats, ZELVO_FORMAT_INT16 + ZELVO_FORMAT_PLANAR, kFloats + ZELVO_FORMAT_ADD}) {
+                SCOPED_TRACE(testing::Message()
+                             << rate << " Hz, chain " << static_cast<int>(kind) << ", in the input "
+                             << inInput << ", " << sample << ", format " << format);
+                const size_t length = kBlock * static_cast<size_t>(rate / 48000);
+                // The last frame of the block, or one from which the converter's filters reach no further
+                // than the block.
+                const size_t frame = inInput && rate == 48000 ? length - 1 : (inInput ? length : kBlock) / 2;
+                chain.clear();
+                if (kind != Chain::empty) {
+                    FakeProcessor& processor = add();
+                    processor.keepsState = kind == Chain::recursive;
+                    processor.onBlock = [blocks = size_t{0}, inInput, frame, sample](Buffer& buffer) mutable {
+                        if (blocks++ == kBad && !inInput)
+                            buffer.setSample(1, static_cast<int>(frame), sample);
+                    };
+                }
+                chain.prepare(2, 2, rate, 512, false, kFloats, format);
+                Channels input(2, Signal(kBlocks * length, 0.5f));
+                if (inInput)
+                    input[0][kBad * length + frame] = sample;
+                const Channels output = playInFormat(input, format);
+
+                const auto block = [&](int channel, size_t index) {
+                    return Samples(output[channel]).subspan(index * length, length);
+                };
+                for (int channel = 0; channel < 2; ++channel) {
+                    EXPECT_LT(peak(output[channel]), 0x1p50) << channel;
+                    EXPECT_EQ(peak(block(channel, kBad + 1)), 0.0) << channel;
+                    if (rate == 48000) {
+                        // The others as they are, one block late.
+                        Signal expected = delayed(Signal(kBlocks * length, 0.5f), length);
+                        std::fill_n(expected.begin() + (kBad + 1) * length, length, 0.0f);
+                        EXPECT_EQ(output[channel], expected) << channel;
+                    } else {
+                        // The converter starts afresh, and a processor's glitch goes with its block.
+                        if (!inInput) {
+                            EXPECT_GT(peak(block(channel, kBad + 2)), 0.25) << channel;
+                        }
+                        EXPECT_NEAR(peak(block(channel, kBlocks - 1)), 0.5, 1e-3) << channel;
+                    }
+                }
+            }
 }
 
 TEST_F(ProcessorChainTest, SamplesThatAreNotAudioDoNotStayInTheRateConverter) {

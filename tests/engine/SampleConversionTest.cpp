@@ -1,11 +1,11 @@
 #include "engine/SampleConversion.h"
 
+#include "tests/support/HostAudio.h"
 #include "tests/support/Signals.h"
 #include "zelvo/zelvo.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -16,47 +16,6 @@ using Buffer = juce::AudioBuffer<float>;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-/// Host memory in any encoding and either layout, addressed by channel and frame.
-class HostAudio {
-public:
-    HostAudio(int format, int channels, int frames)
-        : encoding_(format % 4096), planar_((format & ZELVO_FORMAT_PLANAR) != 0), channels_(channels),
-          frames_(frames), bytes_(width() * channels * frames) {
-        for (int channel = 0; channel < channels; ++channel)
-            arrays_.push_back(at(channel, 0));
-    }
-
-    void* data() { return planar_ ? static_cast<void*>(arrays_.data()) : bytes_.data(); }
-
-    void set(int channel, int frame, double value) {
-        const auto word = encoding_ == ZELVO_FORMAT_FLOAT ? std::bit_cast<int32_t>(static_cast<float>(value))
-                                                          : static_cast<int32_t>(value);
-        std::memcpy(at(channel, frame), &word, width());
-    }
-
-    double get(int channel, int frame) {
-        int32_t word = 0;
-        std::memcpy(&word, at(channel, frame), width());
-        if (encoding_ == ZELVO_FORMAT_FLOAT)
-            return std::bit_cast<float>(word);
-        const auto unusedBits = 32 - 8 * width();
-        return (word << unusedBits) >> unusedBits;
-    }
-
-private:
-    size_t width() const { return encoding_ == 1 ? 2 : encoding_ == 6 ? 3 : 4; }
-    uint8_t* at(int channel, int frame) {
-        return &bytes_[width() * (planar_ ? channel * frames_ + frame : frame * channels_ + channel)];
-    }
-
-    int encoding_;
-    bool planar_;
-    int channels_;
-    int frames_;
-    std::vector<uint8_t> bytes_;
-    std::vector<uint8_t*> arrays_;
-};
 
 Buffer filled(int channels, int frames, float value) {
     Buffer buffer(channels, frames);
@@ -113,6 +72,11 @@ TEST(SampleConversion, WritesLimitsTiesAndNaNAlikeInVectorsAndTails) {
         {kAdd + 2, 1.0f, 2147483647, 1000},
         {kAdd + 3, -1.0f, -2147483648.0, -1000},
         {kAdd + 4, 1.0f, 3.0, 2.0},
+        // Sums of floats stay audio, as sums of integers stay within their range.
+        {kAdd + 4, 0x1.8p49f, 0x1.fffffep49, 0x1.8p49},
+        {kAdd + 4, -0x1.8p49f, -0x1.fffffep49, -0x1.8p49},
+        {kAdd + 4, 1.0f, -0x1.fffffep49, -kInfinity},
+        {kAdd + 4, 1.0f, 0, kNaN},
         {kAdd + 5, 1.0f, 16777214, 8388607},
         {kAdd + 6, 0.5f, 8388607, 8000000},
         {kAdd + 6, -0.5f, -8388608, -8000000},
@@ -215,6 +179,13 @@ TEST(SampleConversion, JuceBuffersAreCopiedAveragedAndAdded) {
     EXPECT_EQ(host.getSample(2, 2), 0.25f);
     ASSERT_EQ(convertToSampleFormat(engine, 1000, &host, 1, 2, 3, 2, false), 0);
     EXPECT_EQ(host.getSample(1, 2), 0.75f);
+
+    engine.setSample(0, 0, 0x1.8p49f);
+    host.setSample(0, 0, 0x1.8p49f);
+    host.setSample(1, 0, std::numeric_limits<float>::quiet_NaN());
+    ASSERT_EQ(convertToSampleFormat(engine, 1000 + ZELVO_FORMAT_ADD, &host, 1, 0, 0, 2, true), 0);
+    EXPECT_EQ(host.getSample(0, 0), 0x1.fffffep49f) << "sums are limited as the float format's are";
+    EXPECT_EQ(host.getSample(1, 0), 0.0f);
 }
 
 TEST(SampleConversion, AveragedFloatsRoundAsTheyAreAddedOneChannelAfterAnother) {
