@@ -330,6 +330,18 @@ TEST(Sonvale, NoBlockHasToBuildAListedFilterWhosePhaseTheHostSet) {
     }
 }
 
+/// A file may lack a block for the rate in only some of its channels.
+TEST(Sonvale, ACustomFilterFiltersTheChannelsBeforeOneWithoutABlockForTheRate) {
+    TestHost host = start();
+    const std::string file =
+        quavFile(quavChannel(quavBlock(fir({0.25f}))) + quavChannel(quavBlock(fir({2}), "Fs='44100'")),
+                 "ChannelCount='2'");
+    ASSERT_EQ(loadCustom(host, file), ZELVO_OK);
+    const Channels output = host.render(Channels(2, Signal((2 * kFadeBlocks + 1) * kBlock, 1.0f)));
+    EXPECT_EQ(output[0].back(), 0.25f);
+    EXPECT_EQ(output[1].back(), 1.0f);
+}
+
 TEST(Sonvale, SavesItsFiltersWithTheirChanges) {
     ZelvoPluginProcessorMemoryAssets assets;
     assets.writeText("Sonvale/a", kFiles.at("Sonvale/a"));
