@@ -292,22 +292,28 @@ ZELVO_API ZelvoErrorCode Zelvo_Sonvale_getEnable(ZelvoObj* handle, int* enableOu
 ZELVO_API ZelvoErrorCode Zelvo_Sonvale_getNumberOfFilters(ZelvoObj* handle, int* countOut);
 ZELVO_API ZelvoErrorCode Zelvo_Sonvale_enumFilters(ZelvoObj* handle, int filterIndex, char* nameBuffer,
                                                    int bufferSize);
-/** Does nothing for the loaded filter. ZELVO_ERROR_INDEX_OUT_OF_RANGE for an index outside the list. */
+/**
+ * Does nothing for the filter in force. The selected filter, while a custom one or none stands in for it, is
+ * loaded again. ZELVO_ERROR_INDEX_OUT_OF_RANGE for an index outside the list.
+ */
 ZELVO_API ZelvoErrorCode Zelvo_Sonvale_loadFilter(ZelvoObj* handle, int filterIndex);
-/** Gives -1 when none is loaded. */
+/** The listed filter selected last, even while a custom one stands in for it; -1 when none is. */
 ZELVO_API ZelvoErrorCode Zelvo_Sonvale_getLoadedFilter(ZelvoObj* handle, int* indexOut);
 /**
  * Uses an enciphered filter document of `size` bytes in place of the listed filters; a size of 0 or null data
- * removes it, and no filter is heard until another is loaded. ZELVO_ERROR_PARAMETER for a negative size or
- * bytes that do not decipher. ZELVO_ERROR_FAILED, and the filter in force plays on, for a document:
+ * removes the filter in force, even a listed one, and no filter is heard until another is loaded.
+ * ZELVO_ERROR_PARAMETER for a negative size or bytes that do not decipher. ZELVO_ERROR_FAILED, and the filter
+ * in force plays on, for a document:
  * - whose root is not "zelvo" (in any case), or has no "Quav";
  * - whose "ChannelCount" is outside 0 to 64, or whose "filterGain" is not finite or above 2^20 in magnitude;
  * - with a "Coefficients" without "FIR", an "FIIR" one without "IIR", a section in text without four numbers,
  *   Base64 of the wrong length, a negative count, or more than 2^24 taps and section values in all;
+ * - with a "Coefficients" whose "LatencySamples" is given, and is neither -1 nor within 0 to its "NbrOfTaps";
  * - with taps that are not finite or whose magnitudes add up to more than 2^20, or a section whose poles are
  *   not strictly inside the unit circle or whose numerator is not finite or adds up to more than 2^20.
- * A document that passes but holds no channel, or no block for the stream's rate, is taken: nothing is
- * filtered, and the sound passes as it does while the correction is switched off.
+ * A document that passes but holds no channel, or no block for the stream's rate in its first channel, is
+ * taken: nothing is filtered, and the sound passes as it does while the correction is switched off. When a
+ * later channel has no block for the rate, the channels before it are filtered and the others are not.
  */
 ZELVO_API ZelvoErrorCode Zelvo_Sonvale_loadCustomFilter(ZelvoObj* handle, int size, const void* data);
 

@@ -120,7 +120,7 @@ void SonvaleProcessor::rescanFilters() {
         return;
     for (const juce::String& path : getAssets()->listNames(kFolder))
         if (const QuavFilter::Ptr filter = readListedFilter(path))
-            filters_.push_back({path, filter, filter->isMinimumPhasePreferred()});
+            filters_.push_back({path, filter});
 }
 
 QuavFilter::Ptr SonvaleProcessor::readListedFilter(const juce::String& path) const {
@@ -176,20 +176,18 @@ int SonvaleProcessor::loadFilter(int index, const juce::CriticalSection& engineL
     const bool reread = filter != nullptr;
     bool prefersMinimumPhase = reread && filter->isMinimumPhasePreferred();
     if (!reread) {
-        // Another thread's call may replace the listed filter, which it does under the lock.
+        // Another thread's call may replace the listed filter or set its phase, both under the lock.
         const juce::ScopedLock lock(engineLock);
         filter = listed.filter;
-        prefersMinimumPhase = listed.prefersMinimumPhase;
+        prefersMinimumPhase = filter->isMinimumPhasePreferred();
     }
     Convolvers convolvers = buildAside(filter, prefersMinimumPhase, engineLock);
 
     const juce::ScopedLock lock(engineLock);
     preloaded_.swap(convolvers);
-    if (reread) {
-        // The replaced filter is released after the lock, unless a preset's preload still holds it.
+    // The replaced filter is released after the lock, unless a preset's preload still holds it.
+    if (reread)
         std::swap(listed.filter, filter);
-        listed.prefersMinimumPhase = prefersMinimumPhase;
-    }
     auto& path = *getTypedParam<PluginParameters::StringParam>(kSelectedFilterPath);
     if (path.get() == listed.path)
         applySelectedPath();
@@ -228,10 +226,10 @@ ZelvoPluginProcessor::Preload SonvaleProcessor::planPreload(const PresetPreview&
         preview.values != nullptr ? indexOfPath(preview.values->getStringAttribute(kPathAttribute)) : -1;
     if (index < 0)
         return {};
-    // The listed filter is taken here, under the lock, since loading a filter may read it again and replace
-    // it.
-    const ListedFilter& listed = filters_[index];
-    return [this, recipe = SonvaleConvolvers::Recipe{listed.filter, listed.prefersMinimumPhase,
+    // The listed filter and its phase are taken here, under the lock, since loading a filter may read it
+    // again and replace it, and the host may have set its phase.
+    const QuavFilter::Ptr& filter = filters_[index].filter;
+    return [this, recipe = SonvaleConvolvers::Recipe{filter, filter->isMinimumPhasePreferred(),
                                                      static_cast<int>(preview.sampleRate),
                                                      preview.numInputChannels}]() -> Handover {
         Convolvers convolvers = preload(recipe);

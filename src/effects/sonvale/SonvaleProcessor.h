@@ -73,9 +73,8 @@ private:
 
     struct ListedFilter {
         juce::String path;
+        /// Its phase preference changes when the host sets the phase, under the lock.
         QuavFilter::Ptr filter;
-        /// As read. The filter's own preference may change, so it cannot be looked at without the lock.
-        bool prefersMinimumPhase;
     };
 
     /// The gain of the filtered or the bypassed sound.

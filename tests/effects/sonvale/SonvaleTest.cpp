@@ -306,6 +306,42 @@ TEST(Sonvale, NoBlockHasToBuildTheFilterThatWasLoaded) {
     }
 }
 
+/// The phase that the host sets stays with the listed filter, so a filter made ahead must be made for it.
+TEST(Sonvale, NoBlockHasToBuildAListedFilterWhosePhaseTheHostSet) {
+    const std::function<void(TestHost&)> loads[]{
+        [](TestHost& host) { host.loadPreset("Long"); },
+        [](TestHost& host) {
+            host.processor<SonvaleProcessor>().getAssets()->writeText("Sonvale/d", "no filter");
+            Zelvo_Sonvale_loadFilter(host.handle(), 2);
+        }};
+    for (const auto& load : loads) {
+        TestHost host = start("selectedFilterPath='Sonvale/d'");
+        setParam(host.processor(), "minphase", 0);
+        settledGain(host);
+        Zelvo_Sonvale_loadFilter(host.handle(), 0);
+        settledGain(host);
+        load(host);
+        Channels audio(2, Signal((kFadeBlocks + 1) * kBlock));
+        std::vector<float*> channels = pointers(audio);
+        const AllocationCounter allocations;
+        Zelvo_processBlock(host.handle(), channels.data(), channels.data(), (kFadeBlocks + 1) * kBlock);
+        EXPECT_EQ(allocations.count(), 0);
+        EXPECT_EQ(host.latency(), 1024 + 1024 + 5);
+    }
+}
+
+/// A file may lack a block for the rate in only some of its channels.
+TEST(Sonvale, ACustomFilterFiltersTheChannelsBeforeOneWithoutABlockForTheRate) {
+    TestHost host = start();
+    const std::string file =
+        quavFile(quavChannel(quavBlock(fir({0.25f}))) + quavChannel(quavBlock(fir({2}), "Fs='44100'")),
+                 "ChannelCount='2'");
+    ASSERT_EQ(loadCustom(host, file), ZELVO_OK);
+    const Channels output = host.render(Channels(2, Signal((2 * kFadeBlocks + 1) * kBlock, 1.0f)));
+    EXPECT_EQ(output[0].back(), 0.25f);
+    EXPECT_EQ(output[1].back(), 1.0f);
+}
+
 TEST(Sonvale, SavesItsFiltersWithTheirChanges) {
     ZelvoPluginProcessorMemoryAssets assets;
     assets.writeText("Sonvale/a", kFiles.at("Sonvale/a"));
