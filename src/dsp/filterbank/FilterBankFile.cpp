@@ -3,7 +3,6 @@
 #include "dsp/taps/TapCoding.h"
 #include "zdsp/core/filter_bounds.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -85,11 +84,8 @@ void writeFilterBankChannel(const FilterBankChannel& channel, juce::XmlElement& 
 } // namespace
 
 bool FilterBankFilter::isUsable() const {
-    return !taps.empty() && zdsp::is_bounded_fir(taps);
-}
-
-int FilterBankFilter::boundedDelay() const {
-    return std::clamp(avgDelaySamples, 0, kMaxFilterBankTaps);
+    return !taps.empty() && zdsp::is_bounded_fir(taps) &&
+           zdsp::is_claimable_latency(avgDelaySamples, tapCount());
 }
 
 const FilterBankFilter* FilterBankFile::findFilter(int channel, int sampleRate,

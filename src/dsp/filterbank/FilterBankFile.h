@@ -21,11 +21,9 @@ struct FilterBankFilter {
     FilterPhaseType phaseType = FilterPhaseType::NotSet;
 
     int tapCount() const { return static_cast<int>(taps.size()); }
-    /// At least one tap, all of them finite and together of a bounded gain (zdsp/core/filter_bounds.h). The
-    /// reader does not insist on it; its users do.
+    /// At least one tap, all of them finite and together of a bounded gain, and a delay from 0 up to the
+    /// number of taps (zdsp/core/filter_bounds.h). The reader does not insist on it; its users do.
     bool isUsable() const;
-    /// The stated delay, kept between 0 and the longest filter so that latencies can be added safely.
-    int boundedDelay() const;
 };
 
 struct FilterBankChannel {

@@ -122,8 +122,8 @@ MimoSlot::Format MIMOConvolverProcessor::currentFormat() const {
 
 void MIMOConvolverProcessor::reportLatency() {
     int latency = convolver_.isLoaded() ? convolver_.getBlockSize() : 0;
-    if (const MimoFilter* filter = slots_[activeSlot_].getFilter(); filter && filter->hasSmoothingLag())
-        latency += zelvo::wholeLagSamples(getSampleRate() * (filter->getSmoothingLag() / 1000.0f));
+    if (const MimoFilter* filter = slots_[activeSlot_].getFilter())
+        latency += zelvo::wholeLagSamples(filter->getSmoothingLagSamples(getSampleRate()));
     setLatencySamples(isActive() ? latency : 0);
 }
 

@@ -1,9 +1,23 @@
 #include "effects/mimo/MimoFilter.h"
 
+#include "zdsp/core/filter_bounds.h"
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
+
+constexpr double kNoSmoothingLag = -1.0;
+
+/// Refuses a lag that no filter could have: negative but for the -1 that states none, or beyond float.
+float smoothingLagOf(const juce::XmlElement& mimo) {
+    const double lagMs = mimo.getDoubleAttribute("SmoothLag_ms", kNoSmoothingLag);
+    if (lagMs != kNoSmoothingLag && !(lagMs >= 0.0 && lagMs <= std::numeric_limits<float>::max()))
+        throw std::runtime_error("Smoothing lag out of range!");
+    return static_cast<float>(lagMs);
+}
 
 int channelCount(const juce::XmlElement& mimo, const char* attribute) {
     const int count = mimo.getIntAttribute(attribute);
@@ -65,12 +79,20 @@ void MimoFilterSet::readCoefficients(const juce::XmlElement& mimo, int sampleRat
     }
 }
 
+int MimoFilterSet::longestFilter() const {
+    size_t longest = 0;
+    for (const auto& paths : coefficients)
+        for (const std::vector<float>& taps : paths)
+            longest = std::max(longest, taps.size());
+    return static_cast<int>(longest);
+}
+
 void MimoFilter::readFromXml(const juce::XmlElement& mimo) {
     if (!mimo.hasTagName("MIMO"))
         throw std::runtime_error("MIMO tag missing!");
     numInputs = channelCount(mimo, "InChannelCount");
     numOutputs = channelCount(mimo, "OutChannelCount");
-    smoothingLagMs = static_cast<float>(mimo.getDoubleAttribute("SmoothLag_ms", -1.0));
+    smoothingLagMs = smoothingLagOf(mimo);
 
     outputNames.clear();
     inputNames.clear();
@@ -85,6 +107,10 @@ void MimoFilter::readFromXml(const juce::XmlElement& mimo) {
     for (const int rate : sampleRatesIn(mimo)) {
         MimoFilterSet set;
         set.readCoefficients(mimo, rate, budget);
+        // No rate below 1 is ever played.
+        const double lagSamples = std::trunc(getSmoothingLagSamples(rate));
+        if (rate >= 1 && !zdsp::is_claimable_latency(lagSamples, set.longestFilter()))
+            throw std::runtime_error("Smoothing lag out of range!");
         filterSets.push_back(std::move(set));
     }
 }
@@ -98,6 +124,10 @@ float MimoFilter::getSmoothingLag() const {
     if (!hasSmoothingLag())
         throw std::runtime_error("Smoothing lag information missing!");
     return smoothingLagMs;
+}
+
+double MimoFilter::getSmoothingLagSamples(double sampleRate) const {
+    return hasSmoothingLag() ? sampleRate * (smoothingLagMs / 1000.0f) : 0.0;
 }
 
 int zelvo::wholeLagSamples(double samples) {

@@ -40,6 +40,7 @@ MimoFilterSet decodeSet(const mimo_filter_m& matrix, int numInputs, int numOutpu
             set.coefficients[output].emplace_back(taps.begin(), taps.end());
         }
     }
+    require(zdsp::is_claimable_latency(matrix.filter_latency(), set.longestFilter()));
     return set;
 }
 

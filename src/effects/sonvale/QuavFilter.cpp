@@ -22,12 +22,6 @@ int mainTapOf(const std::vector<float>& taps) {
     return largest != taps.end() && *largest > 0.0f ? static_cast<int>(largest - taps.begin()) : 0;
 }
 
-/// Whether a block may claim this latency: a filter is no later than it is long, and a FIIR's sections
-/// begin after its last tap.
-bool isClaimableLatency(int latencySamples, size_t numTaps) {
-    return latencySamples >= 0 && static_cast<size_t>(latencySamples) <= numTaps;
-}
-
 /// Reads the channels of one file, which share one budget of taps.
 class ChannelReader {
 public:
@@ -73,7 +67,7 @@ private:
             block.latencySamples = mainTapOf(block.taps);
             block.linearGain = 1.0f;
         }
-        return isClaimableLatency(block.latencySamples, block.taps.size());
+        return zdsp::is_claimable_latency(block.latencySamples, static_cast<double>(block.taps.size()));
     }
 
     bool readValues(const juce::XmlElement& element, juce::int64 count, std::vector<float>& values) {

@@ -19,10 +19,4 @@ inline bool is_valid_filter(const zdsp_iir_filter_parameters& filter) {
            (!filter.enabled || (filter.order >= 0 && filter.order <= k_max_filter_order));
 }
 
-/// The latency that a filter file states, held to what a chain can add up without overflow.
-inline std::int32_t reportable_latency(std::int32_t stated_samples) {
-    constexpr std::int32_t k_longest = 1 << 20;
-    return std::clamp(stated_samples, -k_longest, k_longest);
-}
-
 } // namespace zdsp

@@ -200,10 +200,10 @@ TEST(Brontavox2, TheBassPathStartsOnlyAtAPrepareAndStopsAtOnce) {
 }
 
 TEST(Brontavox2, ItsStagesReadTheirFilesBeforeThePresetIsApplied) {
-    const std::vector band{bankFilter({1.0f}, FilterPhaseType::LinearPhase, 7)};
+    const std::vector band{bankFilter(impulse(7), FilterPhaseType::LinearPhase, 7)};
     ZelvoPluginProcessorMemoryAssets assets;
     assets.writeText("bank", bankText({5, band}));
-    assets.writeText("fir", bankText({{bankFilter({1.0f}, FilterPhaseType::MixedPhase, 3)}}));
+    assets.writeText("fir", bankText({{bankFilter(impulse(3), FilterPhaseType::MixedPhase, 3)}}));
     Brontavox2Processor effect(&assets);
     effect.setPlayConfigDetails(1, 1, kRate, kBlock);
     effect.prepareToPlay(kRate, kBlock);

@@ -53,7 +53,8 @@ private:
         zdsp_sonvale_filter message{};
         message.taps = field_callback(taps);
         message.sections = field_callback(on_section);
-        if (!read_message(stream, message) || !is_bounded_gain(taps.absolute_sum))
+        if (!read_message(stream, message) || !is_bounded_gain(taps.absolute_sum) ||
+            !is_claimable_latency(message.latency, taps.count))
             return false;
         if (storing_)
             path = {message.sample_rate, channel_,      taps.count,     num_sections,

@@ -3,7 +3,6 @@
 #include "zdsp/core/io_ramp.h"
 #include "zdsp/core/levels.h"
 #include "zdsp/core/module_base.h"
-#include "zdsp/core/validation.h"
 #include "zdsp/core/vector_math.h"
 #include "zdsp/modules/sonvale/filter_stage.h"
 
@@ -130,7 +129,7 @@ struct sonvale_module : module_base<sonvale_module> {
             return info;
         const int reported = std::min<int>(num_channels, std::size(info.filter_latency.channel));
         for (int c = 0; c < reported; ++c)
-            info.filter_latency.channel[c] = reportable_latency(filters.latency(sample_rate, c));
+            info.filter_latency.channel[c] = filters.latency(sample_rate, c); // Within its filter's taps.
         update_latency_stats(info.filter_latency, reported);
         return info;
     }

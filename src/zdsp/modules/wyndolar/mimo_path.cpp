@@ -51,7 +51,8 @@ zdsp_status mimo_path::load(blob_view preset) {
 
 void mimo_path::refresh_filter() {
     const zdsp_mimo_filter_entry* entry = zdsp_mimo_filter_set_find_rate(filter_set_, sample_rate_);
-    const bool can_align = entry != nullptr && entry->latency >= 0 && entry->latency <= k_max_filter_latency;
+    // The decode holds a latency within the taps, which may be longer than the delay lines.
+    const bool can_align = entry != nullptr && entry->latency <= k_max_filter_latency;
     const bool started = can_align && start_mimo_filter(convolver_, filter_set_, sample_rate_);
     if (!started)
         zdsp_mimo_convolver_clear_filter(convolver_);

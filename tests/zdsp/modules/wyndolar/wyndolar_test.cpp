@@ -3,6 +3,8 @@
 #include "tests/support/FilterBlobs.h"
 #include "tests/zdsp/modules/module_contract.h"
 
+#include <limits>
+
 namespace zdsp::wyndolar {
 namespace {
 
@@ -88,14 +90,24 @@ TEST_F(Wyndolar, MatrixTakesTheSidesOnlyAndCrossfades) {
 
 TEST_F(Wyndolar, EntryThatCannotBeAlignedCountsAsNone) {
     const Channels input{noise(2048, 1, 1), noise(2048, 1, 2)};
-    for (const std::string& preset : {diagonalPreset(2, 1793), mimoPreset(Channels(4, Signal(1, 2)), -1),
-                                      mimoPreset({{2, 2}, {2}, {2}, {2}}, 10)}) {
+    for (const std::string& preset : {diagonalPreset(2, 1793), mimoPreset({{2, 2}, {2}, {2}, {2}}, 1)}) {
         subject.set_blob(k_filter_blob, diagonalPreset(2, 100));
         ASSERT_EQ(subject.set_blob(k_filter_blob, preset), ZDSP_OK);
         subject.ops().reset(subject.get());
         EXPECT_EQ(subject.latency(), 768);
         EXPECT_LT(maxError(subject.run(input)[0], delayed(input[0], 768)), 1e-5);
     }
+}
+
+TEST_F(Wyndolar, RefusesAPresetThatClaimsALatencyBeyondItsTaps) {
+    ASSERT_EQ(subject.set_blob(k_filter_blob, diagonalPreset(1, 100)), ZDSP_OK);
+    for (const std::int32_t claim : {-1, 2, std::numeric_limits<std::int32_t>::max()})
+        EXPECT_EQ(subject.set_blob(k_filter_blob, mimoPreset(Channels(4, Signal(1, 2)), claim)),
+                  ZDSP_ERR_CODEC)
+            << claim;
+    EXPECT_EQ(subject.latency(), 768 + 256 + 100);
+    const Channels input{noise(4096, 1, 1), noise(4096, 1, 2)};
+    EXPECT_LT(maxError(subject.run(input)[1], delayed(input[1], 768 + 256 + 100)), 1e-4);
 }
 
 TEST_F(Wyndolar, EachPartHasItsGainsAndFilters) {
