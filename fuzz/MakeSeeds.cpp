@@ -3,11 +3,13 @@
 
 #include "api/ZelvoObj.h"
 #include "effects/mimo/MimoPreset.h"
+#include "framework/XmlBlob.h"
 #include "framework/assets/AssetArchive.h"
 #include "fuzz/support/Container.h"
 #include "fuzz/support/Host.h"
 #include "fuzz/support/Modules.h"
 #include "fuzz/support/Require.h"
+#include "fuzz/support/StateChain.h"
 #include "fuzz/support/Stream.h"
 #include "modules/base/Processor.h"
 #include "protos/tivel.pb.h"
@@ -335,6 +337,31 @@ void writePackedSeed(const Tuning& tuning) {
     writePlayedSeed("document", "packed", document);
 }
 
+/// The document of fuzz_state, and the states of its presets, one of them with the index left out.
+void writeStateSeeds(const std::map<std::string, Tuning>& tunings) {
+    Tuning chain;
+    for (const std::string_view type : kStateChainTypes)
+        chain.add(tunings.at(std::string(type)));
+    chain.processors.clear();
+    for (size_t index = 0; index < std::size(kStateChainTypes); ++index)
+        chain.processors += R"(<Processor type=")" + std::string(kStateChainTypes[index]) + R"(" uuid=")" +
+                            stateChainUuid(index) + R"("/>)";
+    chain.otherPresets =
+        R"(<Preset name="C">)" + tunings.at(std::string(kStateChainTypes[0])).preset + "</Preset>";
+    const Bundle document = chain.toDocument();
+    writeSeed("document", std::string(kStateChainDocument), document.toBytes());
+
+    Host host(document);
+    require(host.handle() != nullptr, "the state chain loads");
+    host.start();
+    for (int preset = 0; preset < kStateChainPresets; ++preset) {
+        require(Zelvo_loadPreset(host.handle(), preset) == ZELVO_OK, "every preset of the state chain loads");
+        writeSeed("state", "chain-" + std::to_string(preset), host.state());
+    }
+    const juce::MemoryBlock keeping = zelvo::makeXmlBlob(juce::XmlElement("ZelvoStateInfo"));
+    writeSeed("state", "chain-keeping-the-preset", keeping.toString().toStdString());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -353,4 +380,5 @@ int main(int argc, char** argv) {
     }
     for (size_t index = 0; index < chains.size(); ++index)
         writePlayedSeed("document", "chain-" + std::to_string(index), chains[index].toDocument());
+    writeStateSeeds(tunings);
 }
