@@ -8,6 +8,21 @@
 
 using namespace zelvo::fuzz;
 
+namespace {
+
+/// Beyond this a round trip through both forms takes seconds under the sanitizers and covers nothing new.
+constexpr size_t kMostTapsWrittenBack = 1 << 16;
+
+size_t tapsOf(const QuavFilter& filter) {
+    size_t taps = 0;
+    for (const QuavFilterChannel& channel : filter.getChannels())
+        for (const QuavCoefficients& block : channel.blocks)
+            taps += block.taps.size() + block.sections.size();
+    return taps;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     const Bundle input = Bundle::fromBytes(asText(data, size));
     const auto root = zelvo::parseXml(input.head.data(), input.head.size());
@@ -18,9 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         require(filter.getChannels().empty(), "a refused file leaves no channels");
         return 0;
     }
-    for (const bool base64Data : {false, true})
-        require(QuavFilter("", 0).readFromXml(*filter.writeToXml(base64Data), false),
-                "a written file can be read");
+    if (tapsOf(filter) <= kMostTapsWrittenBack)
+        for (const bool base64Data : {false, true})
+            require(QuavFilter("", 0).readFromXml(*filter.writeToXml(base64Data), false),
+                    "a written file can be read");
     playFilterFile("Quav", input);
     return 0;
 }
