@@ -46,7 +46,7 @@ asan tsan:
 	$(call test,$@)
 
 fuzz: fuzz-replay
-	fuzz/run build/fuzz $(SECONDS)
+	fuzz/run build/fuzz $(SECONDS) $(FUZZERS)
 
 fuzz-replay:
 	@scripts/install-packages fuzz

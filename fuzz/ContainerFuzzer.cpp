@@ -4,6 +4,7 @@
 /// XML without an integrity value gets the right one, so that a saved input does not depend on the keys of
 /// the build that found it. A gzip stream is enciphered as it is, which leaves its header, checksum and
 /// length to the mutations. Input in the enciphered form only deciphers with the keys it was made with.
+/// The file is the head of a bundle whose items may name the stream (Host.h).
 
 #include "config/ConfigurationManager.h"
 #include "fuzz/support/Container.h"
@@ -28,7 +29,8 @@ std::string stamped(std::string_view input) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    const std::string file = containerOf(stamped(asText(data, size)));
+    const Bundle input = Bundle::fromBytes(asText(data, size));
+    const std::string file = containerOf(stamped(input.head));
     ConfigurationManager& manager = ConfigurationManager::getInstance();
     manager.unload();
 
@@ -43,6 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     }
     require(loaded == manager.isLoaded(), "a document counts as loaded exactly on success");
     if (loaded)
-        Host::ofLoadedDocument().start();
+        Host::ofLoadedDocument(Stream::of(input)).start();
     return 0;
 }

@@ -63,10 +63,11 @@ std::string externalXml(const Bundle& bundle) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    const std::string xml = externalXml(Bundle::fromBytes(asText(data, size)));
+    const Bundle input = Bundle::fromBytes(asText(data, size));
+    const std::string xml = externalXml(input);
     if (xml.empty())
         return 0;
     write(folder() / kExternalName, containerOf(xml));
-    Host::ofLoadedDocument().exercise();
+    Host::ofLoadedDocument(Stream::of(input)).exercise();
     return 0;
 }

@@ -3,17 +3,21 @@
 
 #include "api/ZelvoObj.h"
 #include "effects/mimo/MimoPreset.h"
+#include "framework/XmlBlob.h"
 #include "framework/assets/AssetArchive.h"
 #include "fuzz/support/Container.h"
 #include "fuzz/support/Host.h"
 #include "fuzz/support/Modules.h"
 #include "fuzz/support/Require.h"
+#include "fuzz/support/StateChain.h"
+#include "fuzz/support/Stream.h"
 #include "modules/base/Processor.h"
 #include "protos/tivel.pb.h"
 #include "support/xml/GuardedXml.h"
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 using namespace zelvo::fuzz;
@@ -23,6 +27,14 @@ namespace {
 
 constexpr size_t kEffectsInAChain = 4;
 constexpr size_t kTaps = 24;
+
+/// What the seeds of each fuzzer that plays take in turn, so that every sample format, with and without
+/// adding, and blocks of many lengths are played from the start.
+constexpr Stream kStreams[] = {
+    {4100, 4100, 1024}, {1, 1, 480},         {4097, 8193, 64},   {2, 4098, 31},     {3, 8195, 4096},
+    {4, 4, 1500},       {5, 8197, 256},      {6, 8198, 1000},    {4101, 4102, 333}, {4102, 4101, 1024},
+    {1000, 9192, 512},  {4099, 12292, 2048}, {1000, 1000, 1024}, {4098, 8196, 7},   {4100, 12295, 960},
+};
 
 struct Tuning {
     void add(const Tuning& other) {
@@ -38,8 +50,8 @@ struct Tuning {
                                  R"(" monoTarget="0">)",
                              assets};
         configuration.head += "<Processors>" + processors + "</Processors>";
-        configuration.head +=
-            R"(<Presets><Preset name="A">)" + preset + R"(</Preset><Preset name="B"/></Presets>)";
+        configuration.head += R"(<Presets><Preset name="A">)" + preset + R"(</Preset><Preset name="B"/>)" +
+                              otherPresets + "</Presets>";
         if (mappings.mappings_size() > 0) {
             configuration.head +=
                 R"(<Parameters><Parameter id="4" name="Loudness" defaultValue="0"/></Parameters>)";
@@ -58,6 +70,7 @@ struct Tuning {
 
     std::string processors;
     std::string preset;
+    std::string otherPresets;
     std::string inputChannels = "2";
     std::string outputChannels = "2";
     tivel::MapperConf mappings;
@@ -73,6 +86,24 @@ void writeSeed(const std::string& fuzzer, const std::string& name, const std::st
     const fs::path folder = fs::path(ZELVO_SEEDS_DIR) / fuzzer;
     fs::create_directories(folder);
     std::ofstream(folder / name, std::ios::binary) << bytes;
+}
+
+/// With the next stream of the fuzzer's turn, and the other items, after what the input stands for. Bytes
+/// that a bundle would split stay as they are.
+void writePlayedSeed(const std::string& fuzzer, const std::string& name, Bundle seed) {
+    static std::map<std::string, size_t> turns;
+    const Stream& stream = kStreams[turns[fuzzer]++ % std::size(kStreams)];
+    seed.items.push_back({std::string(kStreamItem), stream.toText()});
+    const std::string bytes = seed.toBytes();
+    const Bundle read = Bundle::fromBytes(bytes);
+    const bool readBack = read.head == seed.head && read.items.size() == seed.items.size();
+    writeSeed(fuzzer, name, readBack ? bytes : seed.head);
+}
+
+/// A filter file, played in its own example.
+void writeFileSeed(const std::string& fuzzer, const std::string& name, const std::string& example,
+                   const std::string& file) {
+    writePlayedSeed(fuzzer, name, Bundle{file, {{std::string(kExampleItem), example}}});
 }
 
 std::string childrenAsText(const juce::XmlElement& parent) {
@@ -231,7 +262,7 @@ void writeModuleSeeds(const std::string& type, zdsp::Processor& processor) {
     writeSeed("module", type + "-static", staticSeed.toBytes());
 }
 
-void writeFilterSeeds(const std::string& name, const std::string& file) {
+void writeFilterSeeds(const std::string& type, const std::string& name, const std::string& file) {
     constexpr std::pair<const char*, const char*> kFormats[] = {
         {"quav", "Quav"}, {"mimo", "MIMO"}, {"sfx", "SFX"}, {"filter_bank", "Filterbank"}};
     const auto root = zelvo::parseXml(file.data(), file.size());
@@ -239,25 +270,26 @@ void writeFilterSeeds(const std::string& name, const std::string& file) {
         return;
     for (const auto& [fuzzer, tag] : kFormats)
         if (root->getChildByName(tag) != nullptr)
-            writeSeed(fuzzer, name, file);
+            writeFileSeed(fuzzer, name, type, file);
     if (root->getChildByName("Quav") != nullptr)
-        writeSeed("custom_filter", name, file);
+        writePlayedSeed("custom_filter", name, Bundle{file});
 
+    // The same filters as a module's filter preset, the form in which the library takes them.
     if (root->getChildByName("MIMO") != nullptr) {
         MimoPreset preset;
         preset.readFromXml(*root);
         if (preset.filter && preset.filter->hasSmoothingLag())
-            writeSeed("mimo", name + "-message", asMessage(preset));
+            writeFileSeed("mimo_preset", name + "-message", "sfx_dsp", asMessage(preset));
     }
 }
 
 /// The deciphered document, and for two examples also its gzip stream and its enciphered form.
 void writeContainerSeeds(const std::string& type, const Bundle& document) {
-    writeSeed("container", type, documentXml(document, false));
+    writePlayedSeed("container", type, Bundle{documentXml(document, false)});
     if (type == "Sonvale" || type == "safelimiter_dsp") {
         const std::string gzipped = gzip(documentXml(document, true));
-        writeSeed("container", type + "-gzip", gzipped);
-        writeSeed("container", type + "-enciphered", encipher(gzipped));
+        writePlayedSeed("container", type + "-gzip", Bundle{gzipped});
+        writePlayedSeed("container", type + "-enciphered", Bundle{encipher(gzipped)});
     }
 }
 
@@ -267,7 +299,7 @@ void writeModuleFilterSeed(const std::string& type, const std::string& name, con
         {"sonvale_dsp", "sonvale_set"}, {"sfx_dsp", "mimo_preset"}, {"Wyndolar2", "mimo_preset"}};
     for (const auto& [owner, fuzzer] : kFuzzers)
         if (type == owner && name.starts_with(type + "/"))
-            writeSeed(fuzzer, type + "-" + fs::path(name).filename().string(), content);
+            writeFileSeed(fuzzer, type + "-" + fs::path(name).filename().string(), type, content);
 }
 
 /// Returns the tuning of the document seed.
@@ -281,13 +313,13 @@ Tuning writeSeedsOf(const std::string& type, const fs::path& generatedAssets) {
     tuning.mappings = mappingsFor(*instance.getProcessor(0));
 
     const Bundle document = tuning.toDocument();
-    writeSeed("document", type, document.toBytes());
-    writeSeed("external", type, tuning.toConfiguration().toBytes());
+    writePlayedSeed("document", type, document);
+    writePlayedSeed("external", type, tuning.toConfiguration());
     writeContainerSeeds(type, document);
     writeSeed("state", type, host.state());
     for (size_t index = 0; index < tuning.assets.size(); ++index) {
         const auto& [name, content] = tuning.assets[index];
-        writeFilterSeeds(type + "-" + std::to_string(index), content);
+        writeFilterSeeds(type, type + "-" + std::to_string(index), content);
         writeModuleFilterSeed(type, name, content);
     }
     if (auto* processor = dynamic_cast<zdsp::Processor*>(instance.getProcessor(0)))
@@ -302,7 +334,32 @@ void writePackedSeed(const Tuning& tuning) {
     document.head.insert(document.head.find("<Processors>"),
                          "<Assets>" + zelvo::encodeAssetArchive(items).toStdString() + "</Assets>" +
                              R"(<Modes><Mode name=""><Parameter id="1" value="0.5"/></Mode></Modes>)");
-    writeSeed("document", "packed", document.toBytes());
+    writePlayedSeed("document", "packed", document);
+}
+
+/// The document of fuzz_state, and the states of its presets, one of them with the index left out.
+void writeStateSeeds(const std::map<std::string, Tuning>& tunings) {
+    Tuning chain;
+    for (const std::string_view type : kStateChainTypes)
+        chain.add(tunings.at(std::string(type)));
+    chain.processors.clear();
+    for (size_t index = 0; index < std::size(kStateChainTypes); ++index)
+        chain.processors += R"(<Processor type=")" + std::string(kStateChainTypes[index]) + R"(" uuid=")" +
+                            stateChainUuid(index) + R"("/>)";
+    chain.otherPresets =
+        R"(<Preset name="C">)" + tunings.at(std::string(kStateChainTypes[0])).preset + "</Preset>";
+    const Bundle document = chain.toDocument();
+    writeSeed("document", std::string(kStateChainDocument), document.toBytes());
+
+    Host host(document);
+    require(host.handle() != nullptr, "the state chain loads");
+    host.start();
+    for (int preset = 0; preset < kStateChainPresets; ++preset) {
+        require(Zelvo_loadPreset(host.handle(), preset) == ZELVO_OK, "every preset of the state chain loads");
+        writeSeed("state", "chain-" + std::to_string(preset), host.state());
+    }
+    const juce::MemoryBlock keeping = zelvo::makeXmlBlob(juce::XmlElement("ZelvoStateInfo"));
+    writeSeed("state", "chain-keeping-the-preset", keeping.toString().toStdString());
 }
 
 } // namespace
@@ -313,13 +370,15 @@ int main(int argc, char** argv) {
     const std::set<std::string> types = exampleNames();
 
     std::vector<Tuning> chains((types.size() + kEffectsInAChain - 1) / kEffectsInAChain);
+    std::map<std::string, Tuning> tunings;
     size_t count = 0;
     for (const std::string& type : types) {
-        const Tuning tuning = writeSeedsOf(type, argv[1]);
+        const Tuning& tuning = tunings[type] = writeSeedsOf(type, argv[1]);
         chains[count++ % chains.size()].add(tuning);
         if (type == "safelimiter_dsp")
             writePackedSeed(tuning);
     }
     for (size_t index = 0; index < chains.size(); ++index)
-        writeSeed("document", "chain-" + std::to_string(index), chains[index].toDocument().toBytes());
+        writePlayedSeed("document", "chain-" + std::to_string(index), chains[index].toDocument());
+    writeStateSeeds(tunings);
 }
