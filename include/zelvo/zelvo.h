@@ -355,15 +355,17 @@ enum { ZELVORT_REFUSED = 0, ZELVORT_DONE = 1, ZELVORT_FADING = 1, ZELVORT_FINISH
 /**
  * Starts a crossfade for blocks of up to maxFrames. The stream keeps the formats and channel counts that
  * `from` was prepared for (`to`, if `from` is missing or unprepared). Returns ZELVORT_DONE, or
- * ZELVORT_REFUSED when both are the same or they are prepared for different input channel counts.
+ * ZELVORT_REFUSED when both are the same, they are prepared for different input channel counts, or the room
+ * for maxFrames frames cannot be allocated.
  */
 ZELVO_API int zelvort_crossfade_init(zelvort_crossfade_state** stateOut, ZelvoObj* from, ZelvoObj* to,
                                      int maxFrames);
 
 /**
  * Turns a running or finished crossfade towards another instance: whatever is heard now fades out from its
- * present gain. Returns ZELVORT_DONE, or ZELVORT_REFUSED, with nothing changed, for a null state or an
- * instance prepared for another input channel count.
+ * present gain. Returns ZELVORT_DONE, or ZELVORT_REFUSED, with nothing changed, for a null state, an
+ * instance prepared for another input channel count, or one with more output channels than there is room
+ * for, when no more can be allocated.
  */
 ZELVO_API int zelvort_crossfade_reinit(zelvort_crossfade_state* state, ZelvoObj* to);
 
@@ -381,7 +383,8 @@ ZELVO_API int zelvort_crossfade(zelvort_crossfade_state* state, const void* inpu
  * Converts one block between two formats under a linear gain ramp; endGain is the gain of the frame after
  * the last. `workspace` has room for numChannels * numFrames floats, or is null to have them allocated.
  * Any thread may call this. Returns ZELVORT_DONE, or ZELVORT_REFUSED, with the output untouched, for an
- * unsupported format, a negative frame count or a channel count outside 1 to ZELVO_MAX_CHANNELS.
+ * unsupported format, a negative frame count, a channel count outside 1 to ZELVO_MAX_CHANNELS, or memory
+ * that cannot be allocated.
  */
 ZELVO_API int zelvort_apply_gain_ramp(float* workspace, const void* input, void* output,
                                       ZelvoSampleFormat inputFormat, ZelvoSampleFormat outputFormat,

@@ -6,7 +6,10 @@
 #include "engine/SampleConversion.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <new>
 
 namespace {
 
@@ -36,6 +39,16 @@ Configuration& streamOwner(Configuration* from, Configuration* to) {
 
 } // namespace
 
+juce::AudioBuffer<float> allocateAudio(int channels, int frames) {
+    const auto count = [](int value) { return static_cast<std::uint64_t>(std::max(value, 0)); };
+    // JUCE keeps a pointer to each channel, and a little room for alignment, beside the samples.
+    const std::uint64_t bytes =
+        count(channels) * count(frames) * sizeof(float) + (count(channels) + 1) * sizeof(float*) + 64;
+    if (bytes > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()))
+        throw std::bad_alloc();
+    return {channels, frames};
+}
+
 zelvort_crossfade_state::Stream zelvort_crossfade_state::Stream::of(Configuration& instance) {
     const ProcessorChain& chain = instance.getProcessorChain();
     return {chain.getInputFormat(), chain.getOutputFormat(), chain.getNumInputChannels(),
@@ -44,7 +57,7 @@ zelvort_crossfade_state::Stream zelvort_crossfade_state::Stream::of(Configuratio
 
 zelvort_crossfade_state::zelvort_crossfade_state(Configuration* from, Configuration* to, int maxFrames)
     : from_(from), to_(to), stream_(Stream::of(streamOwner(from, to))),
-      scratch_(std::max({stream_.numInputChannels, stream_.numOutputChannels, 1}), maxFrames),
+      scratch_(allocateAudio(std::max({stream_.numInputChannels, stream_.numOutputChannels, 1}), maxFrames)),
       fadeLength_(fadeLengthOf(from, to)), fadeOutRemaining_(fadeLength_), fadeInRemaining_(fadeLength_) {
     admit(from);
     admit(to);
@@ -57,7 +70,7 @@ void zelvort_crossfade_state::admit(Configuration* instance) {
     requireSameInput(*instance);
     const int channels = std::min<int>(instance->getNumOutputChannels(), ZELVO_MAX_CHANNELS);
     if (channels > scratch_.getNumChannels())
-        scratch_ = juce::AudioBuffer<float>(channels, scratch_.getNumSamples());
+        scratch_ = allocateAudio(channels, scratch_.getNumSamples());
 }
 
 /// An instance with another channel count would misread the host's input, or read beyond it.

@@ -9,6 +9,10 @@
 
 class Configuration;
 
+/// `channels` channels of `frames` samples. Throws `std::bad_alloc` for more bytes than a pointer can
+/// address: JUCE counts them modulo 2^32 on a 32-bit processor, and would allocate far too few.
+juce::AudioBuffer<float> allocateAudio(int channels, int frames);
+
 struct zelvort_crossfade_state {
 public:
     /// The instances differ, and must outlive the state. Throws if they cannot share one input.

@@ -16,7 +16,7 @@ int refusingOnFailure(const char* function, auto body) {
 
 juce::AudioBuffer<float> workingBuffer(float* workspace, int numChannels, int numFrames) {
     if (workspace == nullptr)
-        return {numChannels, numFrames};
+        return allocateAudio(numChannels, numFrames);
     std::array<float*, ZELVO_MAX_CHANNELS> channels{};
     for (std::ptrdiff_t channel = 0; channel < numChannels; ++channel)
         channels[channel] = workspace + channel * numFrames;

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <climits>
+
 namespace {
 
 using namespace zelvo::test;
@@ -186,6 +188,24 @@ TEST(Crossfade, RefusesWhatItCannotServe) {
     ASSERT_EQ(zelvort_crossfade_reinit(fade.state, other.handle()), ZELVORT_DONE);
     other.prepare(48000, 2);
     EXPECT_EQ(fade.playOnes(8), Signal(8, kUnwritten));
+}
+
+TEST(Crossfade, RefusesAScratchBufferBeyondWhatMemoryCanAddress) {
+    if constexpr (sizeof(void*) > 4)
+        GTEST_SKIP() << "Such a buffer is only refused where its size in bytes does not fit in a pointer";
+    const TestHost mono = gainInstance(1.0f);
+    zelvort_crossfade_state* state = nullptr;
+    // 2^32 bytes, and 2^33 less 4: counted in 32 bits, they would come out at 0 and at -4.
+    EXPECT_EQ(zelvort_crossfade_init(&state, mono.handle(), nullptr, 1 << 30), ZELVORT_REFUSED);
+    EXPECT_EQ(zelvort_crossfade_init(&state, nullptr, mono.handle(), INT_MAX), ZELVORT_REFUSED);
+    EXPECT_EQ(state, nullptr);
+
+    const Signal input(4, 1.0f);
+    Signal output(4, kUnwritten);
+    EXPECT_EQ(zelvort_apply_gain_ramp(nullptr, input.data(), output.data(), kFloats, kFloats,
+                                      ZELVO_MAX_CHANNELS, 1 << 24, 1, 1),
+              ZELVORT_REFUSED);
+    EXPECT_EQ(output, Signal(4, kUnwritten));
 }
 
 TEST(GainRamp, ConvertsBetweenFormatsWithOrWithoutAWorkspace) {

@@ -24,7 +24,8 @@ constexpr double kAmplitude = 0.5;
 constexpr double kExisting = 0.25;
 
 /// One processor with a filter at the bound on each channel, and whether a chain of them is only those gains,
-/// late by their latency and as many frames again as `delay`.
+/// late by their latency and as many frames again as `delay`. One that adds up several filters, each at the
+/// bound, has their sum as its `gain`.
 struct Kind {
     const char* name;
     const char* type;
@@ -32,15 +33,56 @@ struct Kind {
     AssetFiles assets;
     bool isGain = true;
     size_t delay = 0;
+    double gain = kBound;
 };
 
-std::string fir(const Signal& taps) {
-    return "<FIR isBinaryData='1' NbrOfTaps='" + std::to_string(taps.size()) + "'>" +
+std::string fir(const Signal& taps, const std::string& attributes = "") {
+    return "<FIR isBinaryData='1' NbrOfTaps='" + std::to_string(taps.size()) + "'" + attributes + ">" +
            tapsToBase64(taps).toStdString() + "</FIR>";
 }
 
 std::string quavStereo(const std::string& block) {
     return quavFile(quavChannel(block) + quavChannel(block), "ChannelCount='2'");
+}
+
+/// A filter-bank file whose every band is one tap at the bound.
+std::string boundBank(int bands) {
+    std::string channels;
+    for (int band = 0; band < bands; ++band)
+        channels += "<Channel><Coefficients Fs='48000' Type='LinearPhase'><FIR NbrOfTaps='1'>"
+                    "<taps>[1048576]</taps></FIR></Coefficients></Channel>";
+    return "<Zelvo><Filterbank FilterBankType='ParallelFIR' ChannelCount='" + std::to_string(bands) + "'>" +
+           channels + "</Filterbank></Zelvo>";
+}
+
+/// The tap of each input to each output: the bound to its own, 0 to the other.
+std::string diagonalTap(int input, int output, const std::string& attributes = "") {
+    return fir(Signal{input == output ? kBound : 0.0f}, attributes);
+}
+
+std::string mimoFile() {
+    std::string outputs;
+    for (const int output : {1, 2}) {
+        outputs += "<OutChannel Number='" + std::to_string(output) + "'>";
+        for (const int input : {1, 2})
+            outputs += "<InChannel Number='" + std::to_string(input) + "'>" +
+                       quavBlock(diagonalTap(input, output), "Fs='48000'") + "</InChannel>";
+        outputs += "</OutChannel>";
+    }
+    return "<Zelvo><MetaData/><MIMO Compound='1' OutChannelCount='2' InChannelCount='2'>" + outputs +
+           "</MIMO></Zelvo>";
+}
+
+std::string sfxProject() {
+    std::string early;
+    for (const int input : {1, 2})
+        for (const int output : {1, 2})
+            early += diagonalTap(input, output,
+                                 " inChannel='" + std::to_string(input) + "' outChannel='" +
+                                     std::to_string(output) + "'");
+    return "<Zelvo><SFX><Preset PresetName='Bound'><Coefficients Fs='48000' InChannelCount='2' "
+           "OutChannelCount='2'><FIRearly>" +
+           early + "</FIRearly></Coefficients></Preset></SFX></Zelvo>";
 }
 
 std::vector<Kind> kinds() {
@@ -81,6 +123,26 @@ std::vector<Kind> kinds() {
          "BrontaEQ",
          "<BrontaEQ procMode='3' externalFIRPath='bank'/>",
          {{"bank", bank}}},
+        // Their band splits add up the bands.
+        {"BrontavoxFilterBank",
+         "Brontavox",
+         "<Brontavox><BandsplitPlugin selectedFilterPath='bank'/></Brontavox>",
+         {{"bank", boundBank(6)}},
+         true,
+         0,
+         6 * kBound},
+        {"Brontavox2FilterBank",
+         "Brontavox2",
+         "<Brontavox2 disableBassProcessing='1'><BandsplitPlugin selectedFilterPath='bank'/></Brontavox2>",
+         {{"bank", boundBank(5)}},
+         true,
+         0,
+         5 * kBound},
+        {"MimoConvolverFile",
+         "MIMOConvolver",
+         "<MIMOConvolver><loadedPreset 0='bound'/></MIMOConvolver>",
+         {{"bound", mimoFile()}}},
+        {"SfxProject", "SFX2", "<SFX2 selectedFilter='0'/>", {{"SFX/project.xml", sfxProject()}}},
     };
 }
 
@@ -180,7 +242,7 @@ TEST_P(FiltersInSeries, GiveTheHostOnlyAudioInEveryFormat) {
         size_t played = static_cast<size_t>(host.latency()) + 2 * kBlock;
         host.process(inputBlocks(0, played));
 
-        const double gain = std::pow(static_cast<double>(kBound), length);
+        const double gain = std::pow(kind.gain, length);
         const bool inRange = kAmplitude * gain < kFirstNotAudio;
         for (const int format : outputFormats()) {
             SCOPED_TRACE(testing::Message() << length << " in series, format " << format);
