@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstdint>
 
+/// For the small functions that vector loops are made of: a Float4 that crosses a call goes through memory on
+/// ARMv7, and constants that a loop keeps in registers would be loaded again on every call.
+#define ZELVO_FORCE_INLINE [[gnu::always_inline]] inline
+
 namespace zelvo::simd {
 
 #if defined(__ARM_NEON)

@@ -45,14 +45,11 @@ struct bin_shares {
     Float4 ambience;
 };
 
-// Everything the loop over the bins is made of is forced inline, so that its constants stay in registers.
-#define ZDSP_UPMIX_INLINE ZDSP_COMPLEX4_INLINE
-
 #if defined(__arm__) && defined(__ARM_NEON)
 /// a <= b and a > b as one instruction each, and choices by their masks.
 // GCC compares float vectors for ARMv7 lane by lane in scalar code, as NEON flushes subnormals; these
 // operands come from NEON arithmetic, which has flushed them already.
-ZDSP_UPMIX_INLINE uint32x4_t less_equal(Float4 a, Float4 b) {
+ZELVO_FORCE_INLINE uint32x4_t less_equal(Float4 a, Float4 b) {
     uint32x4_t mask;
     asm("vcge.f32 %q0, %q1, %q2"
         : "=w"(mask)
@@ -60,7 +57,7 @@ ZDSP_UPMIX_INLINE uint32x4_t less_equal(Float4 a, Float4 b) {
     return mask;
 }
 
-ZDSP_UPMIX_INLINE uint32x4_t greater(Float4 a, Float4 b) {
+ZELVO_FORCE_INLINE uint32x4_t greater(Float4 a, Float4 b) {
     uint32x4_t mask;
     asm("vcgt.f32 %q0, %q1, %q2"
         : "=w"(mask)
@@ -69,7 +66,7 @@ ZDSP_UPMIX_INLINE uint32x4_t greater(Float4 a, Float4 b) {
 }
 
 /// Four scalar divisions, as NEON has none that rounds correctly.
-ZDSP_UPMIX_INLINE Float4 divide(Float4 a, Float4 b) {
+ZELVO_FORCE_INLINE Float4 divide(Float4 a, Float4 b) {
     // The lanes of q0 and q1 are the single registers s0 to s7, so no lane has to move out and back.
     register float32x4_t dividend asm("q0") = a;
     register float32x4_t divisor asm("q1") = b;
@@ -83,29 +80,29 @@ ZDSP_UPMIX_INLINE Float4 divide(Float4 a, Float4 b) {
     return quotient;
 }
 
-ZDSP_UPMIX_INLINE Float4 select(uint32x4_t mask, Float4 if_true, Float4 if_false) {
+ZELVO_FORCE_INLINE Float4 select(uint32x4_t mask, Float4 if_true, Float4 if_false) {
     return vbslq_f32(mask, if_true, if_false);
 }
 #else
-ZDSP_UPMIX_INLINE auto less_equal(Float4 a, Float4 b) {
+ZELVO_FORCE_INLINE auto less_equal(Float4 a, Float4 b) {
     return a <= b;
 }
 
-ZDSP_UPMIX_INLINE auto greater(Float4 a, Float4 b) {
+ZELVO_FORCE_INLINE auto greater(Float4 a, Float4 b) {
     return a > b;
 }
 
-ZDSP_UPMIX_INLINE Float4 select(xsimd::batch_bool<float, simd::Arch> mask, Float4 if_true, Float4 if_false) {
+ZELVO_FORCE_INLINE Float4 select(xsimd::batch_bool<float, simd::Arch> mask, Float4 if_true, Float4 if_false) {
     return xsimd::select(mask, if_true, if_false);
 }
 
-ZDSP_UPMIX_INLINE Float4 divide(Float4 a, Float4 b) {
+ZELVO_FORCE_INLINE Float4 divide(Float4 a, Float4 b) {
     return simd::divide(a, b);
 }
 #endif
 
 /// cos(x pi / 2) for x from -1 to 1. The series is within 1e-8 there.
-ZDSP_UPMIX_INLINE Float4 quarter_cosine(Float4 x) {
+ZELVO_FORCE_INLINE Float4 quarter_cosine(Float4 x) {
     constexpr std::array k_series{-1.0f / 3628800, 1.0f / 40320, -1.0f / 720, 1.0f / 24, -1.0f / 2, 1.0f};
     const Float4 angle = x * (std::numbers::pi_v<float> / 2);
     const Float4 square = angle * angle;
@@ -116,7 +113,7 @@ ZDSP_UPMIX_INLINE Float4 quarter_cosine(Float4 x) {
     return sum;
 }
 
-ZDSP_UPMIX_INLINE bin_shares estimate_shares(complex4 left, complex4 right) {
+ZELVO_FORCE_INLINE bin_shares estimate_shares(complex4 left, complex4 right) {
     const Float4 zero(0.0f);
     const Float4 one(1.0f);
     const Float4 left_power = left.re * left.re + left.im * left.im;
@@ -151,7 +148,7 @@ struct lane_gains {
 
 /// Bins k to k + 3: the inputs in the first two channels become the outputs. `LfeMode` is 0, 1 or 2.
 template <int LfeMode>
-ZDSP_UPMIX_INLINE void
+ZELVO_FORCE_INLINE void
 split_four_bins(const std::array<zdsp::interleaved_view<float>, ZDSP_UPMIX_MAX_OUTPUTS>& channels,
                 const lane_gains& gain, const float* weights, int k) {
     const complex4 left = channels[0].load(k);
