@@ -69,11 +69,20 @@ float lane(Float4 value) {
 
 /// a * b + c, rounded after the product as well as after the sum, so the same on every processor. On ARMv7
 /// this is one instruction.
-inline Float4 multiplyAdd(Float4 a, Float4 b, Float4 c) {
+ZELVO_FORCE_INLINE Float4 multiplyAdd(Float4 a, Float4 b, Float4 c) {
 #if defined(__ARM_NEON)
     return vmlaq_f32(c, a, b);
 #else
     return a * b + c;
+#endif
+}
+
+/// c - a * b, rounded as `multiplyAdd` is.
+ZELVO_FORCE_INLINE Float4 multiplySubtract(Float4 a, Float4 b, Float4 c) {
+#if defined(__ARM_NEON)
+    return vmlsq_f32(c, a, b);
+#else
+    return c - a * b;
 #endif
 }
 

@@ -18,26 +18,6 @@ struct complex4 {
     zelvo::simd::Float4 im;
 };
 
-/// a + b c and a - b c, rounded after the product as well as after the sum. NEON's multiply-accumulate is
-/// not fused, so it gives the same bits as the two operations and saves one instruction.
-ZELVO_FORCE_INLINE zelvo::simd::Float4 multiply_add(zelvo::simd::Float4 a, zelvo::simd::Float4 b,
-                                                    zelvo::simd::Float4 c) {
-#if defined(__ARM_NEON)
-    return vmlaq_f32(a, b, c);
-#else
-    return a + b * c;
-#endif
-}
-
-ZELVO_FORCE_INLINE zelvo::simd::Float4 multiply_subtract(zelvo::simd::Float4 a, zelvo::simd::Float4 b,
-                                                         zelvo::simd::Float4 c) {
-#if defined(__ARM_NEON)
-    return vmlsq_f32(a, b, c);
-#else
-    return a - b * c;
-#endif
-}
-
 ZELVO_FORCE_INLINE complex4 operator+(complex4 a, complex4 b) {
     return {a.re + b.re, a.im + b.im};
 }
@@ -47,7 +27,8 @@ ZELVO_FORCE_INLINE complex4 operator-(complex4 a, complex4 b) {
 }
 
 ZELVO_FORCE_INLINE complex4 operator*(complex4 a, complex4 b) {
-    return {multiply_subtract(a.re * b.re, a.im, b.im), multiply_add(a.re * b.im, a.im, b.re)};
+    using namespace zelvo::simd;
+    return {multiplySubtract(a.im, b.im, a.re * b.re), multiplyAdd(a.im, b.re, a.re * b.im)};
 }
 
 ZELVO_FORCE_INLINE complex4 operator*(complex4 a, zelvo::simd::Float4 gain) {
