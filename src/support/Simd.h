@@ -5,10 +5,13 @@
 #include <xsimd/xsimd.hpp>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 /// For the small functions that vector loops are made of: a Float4 that crosses a call goes through memory on
-/// ARMv7, and constants that a loop keeps in registers would be loaded again on every call.
+/// ARMv7, and constants that a loop keeps in registers would be loaded again on every call. For the same
+/// reason they hand NEON a vector's register, `.data`: its conversions and copies are calls of their own,
+/// which GCC leaves in place in a long function such as a transform.
 #define ZELVO_FORCE_INLINE [[gnu::always_inline]] inline
 
 namespace zelvo::simd {
@@ -44,18 +47,25 @@ inline Float4 loadAdvancing(const float*& source) {
 #endif
 }
 
-inline void store(float* destination, Float4 value) {
-    value.store_unaligned(destination);
+/// As above, but moves `source` on by `step` floats, which may be negative. On ARMv7 the load takes any step,
+/// so a walk that turns back needs no instruction of its own.
+inline Float4 loadAdvancing(const float*& source, std::ptrdiff_t step) {
+#if defined(__ARM_NEON)
+    float32x4_t value;
+    __asm__("vld1.32 {%e0-%f0}, [%1], %2"
+            : "=w"(value), "+r"(source)
+            : "r"(step * static_cast<std::ptrdiff_t>(sizeof(float))),
+              "m"(*reinterpret_cast<const float(*)[4]>(source)));
+    return value;
+#else
+    const Float4 value = Float4::load_unaligned(source);
+    source += step;
+    return value;
+#endif
 }
 
-/// Stores the lanes of `a` and `b` alternately: a0, b0, a1, b1 and so on.
-inline void storeInterleaved(float* destination, Float4 a, Float4 b) {
-#if defined(__ARM_NEON)
-    vst2q_f32(destination, float32x4x2_t{{a, b}});
-#else
-    store(destination, Float4(_mm_unpacklo_ps(a, b)));
-    store(destination + 4, Float4(_mm_unpackhi_ps(a, b)));
-#endif
+inline void store(float* destination, Float4 value) {
+    value.store_unaligned(destination);
 }
 
 inline Float4 fromLanes(float lane0, float lane1, float lane2, float lane3) {
@@ -167,6 +177,38 @@ Float4 shuffle(Float4 a, Float4 b) {
     }
 #endif
     return __builtin_shufflevector(a.data, b.data, I0, I1, I2, I3);
+}
+
+/// Eight floats that alternate between two vectors, such as the real and imaginary parts of complex values.
+struct Deinterleaved {
+    Float4 even; ///< Floats 0, 2, 4 and 6.
+    Float4 odd;  ///< Floats 1, 3, 5 and 7.
+};
+
+/// Eight floats from `source` on, dealt out to two vectors.
+ZELVO_FORCE_INLINE Deinterleaved loadDeinterleaved(const float* source) {
+#if defined(__ARM_NEON)
+    const float32x4x2_t pairs = vld2q_f32(source);
+    return {pairs.val[0], pairs.val[1]};
+#else
+    const Float4 low = load(source);
+    const Float4 high = load(source + kLanes);
+    return {shuffle<0, 2, 4, 6>(low, high), shuffle<1, 3, 5, 7>(low, high)};
+#endif
+}
+
+/// Stores the lanes of `even` and `odd` alternately: even0, odd0, even1, odd1 and so on.
+ZELVO_FORCE_INLINE void storeInterleaved(float* destination, Float4 even, Float4 odd) {
+#if defined(__ARM_NEON)
+    // A store of both at once needs them in neighbouring registers, which GCC arranges through the stack; a
+    // zip leaves them where they are.
+    const float32x4x2_t pairs = vzipq_f32(even.data, odd.data);
+    vst1q_f32(destination, pairs.val[0]);
+    vst1q_f32(destination + kLanes, pairs.val[1]);
+#else
+    store(destination, shuffle<0, 4, 1, 5>(even, odd));
+    store(destination + kLanes, shuffle<2, 6, 3, 7>(even, odd));
+#endif
 }
 
 inline Float4 reverse(Float4 value) {

@@ -43,40 +43,15 @@ Float4 dot_four_windows(const float* taps, std::int32_t num_taps, const float* w
     return totals;
 }
 
-/// Samples `first`, `first` + 2, `first` + 4 and `first` + 6.
-Float4 load_even(const float* first) {
-#if defined(__ARM_NEON)
-    return vld2q_f32(first).val[0];
-#else
-    return shuffle<0, 2, 4, 6>(load(first), load(first + kLanes));
-#endif
-}
-
-/// Both halves of a decimation by two: the samples of four outputs at an even tap and at the odd one after
-/// it.
-struct sample_pairs {
-    Float4 even, odd;
-};
-
-sample_pairs load_pairs(const float* first) {
-#if defined(__ARM_NEON)
-    const float32x4x2_t pairs = vld2q_f32(first);
-    return {pairs.val[0], pairs.val[1]};
-#else
-    const Float4 low = load(first);
-    const Float4 high = load(first + kLanes);
-    return {shuffle<0, 2, 4, 6>(low, high), shuffle<1, 3, 5, 7>(low, high)};
-#endif
-}
-
 /// Four sums of a decimation by two, one in each lane, as `dot_four_windows` forms them: the taps in four
 /// interleaved runs, added up in pairs, then the taps left over.
 struct decimation_sums {
     Float4 runs[kLanes] = {Float4(0.0f), Float4(0.0f), Float4(0.0f), Float4(0.0f)};
 
     void add_four_taps(Float4 four_taps, const float* window) {
-        const sample_pairs first = load_pairs(window);
-        const sample_pairs second = load_pairs(window + 2);
+        // The samples of four outputs at an even tap and at the odd one after it.
+        const Deinterleaved first = loadDeinterleaved(window);
+        const Deinterleaved second = loadDeinterleaved(window + 2);
         runs[0] = multiplyAddLane<0>(first.even, four_taps, runs[0]);
         runs[1] = multiplyAddLane<1>(first.odd, four_taps, runs[1]);
         runs[2] = multiplyAddLane<2>(second.even, four_taps, runs[2]);
@@ -86,7 +61,7 @@ struct decimation_sums {
     Float4 total(const float* taps, int k, std::int32_t num_taps, const float* window) const {
         Float4 totals = (runs[0] + runs[1]) + (runs[2] + runs[3]);
         for (; k < num_taps; ++k)
-            totals += taps[k] * load_even(window + k);
+            totals += taps[k] * loadDeinterleaved(window + k).even;
         return totals;
     }
 };
@@ -128,8 +103,7 @@ struct interpolation_sums {
         const Float4 s0 = loadAdvancing(samples);
         const Float4 s1 = loadAdvancing(samples);
         const Float4 s2 = loadAdvancing(samples);
-        const Float4 s3 = loadAdvancing(samples);
-        samples -= k_inputs - 1;
+        const Float4 s3 = loadAdvancing(samples, 1 - 3 * kLanes);
         early0 = multiplyAddLane<Odd>(s0, taps, early0);
         late0 = multiplyAddLane<Even>(s0, taps, late0);
         early1 = multiplyAddLane<Odd>(s1, taps, early1);

@@ -7,10 +7,6 @@
 
 #include <cstddef>
 
-#if defined(__ARM_NEON)
-#include <arm_neon.h>
-#endif
-
 namespace zdsp {
 
 struct complex4 {
@@ -45,34 +41,14 @@ struct interleaved_view {
     Float* data;
 
     ZELVO_FORCE_INLINE complex4 load(std::ptrdiff_t k) const {
-#if defined(__ARM_NEON)
-        const float32x4x2_t pairs = vld2q_f32(data + 2 * k);
-        return {pairs.val[0], pairs.val[1]};
-#else
-        using namespace zelvo;
-        const simd::Float4 low = simd::load(data + 2 * k);
-        const simd::Float4 high = simd::load(data + 2 * k + simd::kLanes);
-        return {simd::shuffle<0, 2, 4, 6>(low, high), simd::shuffle<1, 3, 5, 7>(low, high)};
-#endif
+        const zelvo::simd::Deinterleaved parts = zelvo::simd::loadDeinterleaved(data + 2 * k);
+        return {parts.even.data, parts.odd.data};
     }
     ZELVO_FORCE_INLINE void store(std::ptrdiff_t k, complex4 value) const {
-#if defined(__ARM_NEON)
-        // A pair of registers for vst2 would be built on the stack; a zip stays in registers.
-        const float32x4x2_t pairs = vzipq_f32(value.re, value.im);
-        vst1q_f32(data + 2 * k, pairs.val[0]);
-        vst1q_f32(data + 2 * k + zelvo::simd::kLanes, pairs.val[1]);
-#else
-        using namespace zelvo;
-        simd::store(data + 2 * k, simd::shuffle<0, 4, 1, 5>(value.re, value.im));
-        simd::store(data + 2 * k + simd::kLanes, simd::shuffle<2, 6, 3, 7>(value.re, value.im));
-#endif
+        zelvo::simd::storeInterleaved(data + 2 * k, value.re, value.im);
     }
-    Float& re(std::ptrdiff_t k) const {
-        return data[2 * k];
-    }
-    Float& im(std::ptrdiff_t k) const {
-        return data[2 * k + 1];
-    }
+    Float& re(std::ptrdiff_t k) const { return data[2 * k]; }
+    Float& im(std::ptrdiff_t k) const { return data[2 * k + 1]; }
 };
 
 /// An array of real parts and an array of imaginary parts.

@@ -3,6 +3,10 @@
 #include "support/Simd.h"
 #include "zdsp/fft/complex4.h"
 
+#if defined(__ARM_NEON)
+#include <arm_neon.h>
+#endif
+
 namespace zdsp::fft {
 namespace {
 
