@@ -139,6 +139,15 @@ inline Float4::batch_bool_type lessOrEqual(Float4 a, Float4 b) {
     return greaterOrEqual(b, a);
 }
 
+/// `ifTrue` in the lanes where `mask` is set, else `ifFalse`.
+inline Float4 select(Float4::batch_bool_type mask, Float4 ifTrue, Float4 ifFalse) {
+#if defined(__ARM_NEON)
+    return vbslq_f32(mask.data, ifTrue.data, ifFalse.data);
+#else
+    return xsimd::select(mask, ifTrue, ifFalse);
+#endif
+}
+
 /// Eight floats, for work that treats every lane alike. On NEON they move in one instruction each way, the
 /// even lanes in one vector and the odd in the other; `storePair` puts them back in order.
 struct Float4Pair {
@@ -232,17 +241,10 @@ inline void transpose(Float4& row0, Float4& row1, Float4& row2, Float4& row3) {
     row3 = shuffle<2, 3, 6, 7>(high01, high23);
 }
 
-#if defined(__ARM_NEON)
-/// All ones in the lanes where a > b.
-inline uint32x4_t greaterMask(Float4 a, Float4 b) {
-    return greaterThan(a, b).data;
-}
-#endif
-
 /// std::max lane by lane: `b` where `a < b`, else `a`, so that NaN and signed zeros give the same lane.
 inline Float4 maxOf(Float4 a, Float4 b) {
 #if defined(__ARM_NEON)
-    return vbslq_f32(greaterMask(b, a), b, a);
+    return select(lessThan(a, b), b, a);
 #else
     return _mm_max_ps(b, a);
 #endif
@@ -262,8 +264,18 @@ inline float sum(Float4 value) {
 /// Correctly rounded on every processor, unlike the `/` operator.
 inline Float4 divide(Float4 a, Float4 b) {
 #if defined(__ARM_NEON)
-    return fromLanes(lane<0>(a) / lane<0>(b), lane<1>(a) / lane<1>(b), lane<2>(a) / lane<2>(b),
-                     lane<3>(a) / lane<3>(b));
+    // Four scalar divisions, as NEON has none that rounds correctly. The lanes of q0 and q1 are the single
+    // registers s0 to s7, so no lane has to move out and back.
+    register float32x4_t dividend asm("q0") = a.data;
+    register float32x4_t divisor asm("q1") = b.data;
+    asm("vdiv.f32 s0, s0, s4\n\t"
+        "vdiv.f32 s1, s1, s5\n\t"
+        "vdiv.f32 s2, s2, s6\n\t"
+        "vdiv.f32 s3, s3, s7"
+        : "+w"(dividend)
+        : "w"(divisor));
+    const float32x4_t quotient = dividend;
+    return quotient;
 #else
     return a / b;
 #endif

@@ -22,11 +22,7 @@ ZELVO_FORCE_INLINE Float4 from_bits(Int4 bits) {
 
 /// `x` where it exceeds `floor`, else `floor`, so that NaN gives `floor`.
 ZELVO_FORCE_INLINE Float4 raise_to(Float4 x, Float4 floor) {
-#if defined(__ARM_NEON)
-    return vbslq_f32(zelvo::simd::greaterMask(x, floor), x, floor);
-#else
-    return xsimd::select(x > floor, x, floor);
-#endif
+    return zelvo::simd::select(zelvo::simd::greaterThan(x, floor), x, floor);
 }
 
 ZELVO_FORCE_INLINE Float4 octaves_below(Int4 bits) {

@@ -12,7 +12,7 @@ namespace {
 
 /// `candidate` where it is greater, so never where it is NaN.
 Float4 greater_of(Float4 candidate, Float4 best) {
-    return xsimd::select(greaterThan(candidate, best), candidate, best);
+    return select(greaterThan(candidate, best), candidate, best);
 }
 
 template <class Measure>
@@ -79,16 +79,13 @@ void zdsp_vec_complex_magnitude(const float* input, float* output, std::int32_t 
 void zdsp_vec_sign(const float* input, float* output, std::int32_t count) {
     const auto sign = [](Float4 x) {
         const Float4 zero(0.0f);
-        return xsimd::select(lessThan(x, zero), Float4(-1.0f),
-                             xsimd::select(greaterThan(x, zero), Float4(1.0f), zero));
+        return select(lessThan(x, zero), Float4(-1.0f), select(greaterThan(x, zero), Float4(1.0f), zero));
     };
     transform(sign, output, count, input);
 }
 
 void zdsp_vec_sign_nonzero(const float* input, float* output, std::int32_t count) {
-    const auto sign = [](Float4 x) {
-        return xsimd::select(lessThan(x, Float4(0.0f)), Float4(-1.0f), Float4(1.0f));
-    };
+    const auto sign = [](Float4 x) { return select(lessThan(x, Float4(0.0f)), Float4(-1.0f), Float4(1.0f)); };
     transform(sign, output, count, input);
 }
 

@@ -45,62 +45,6 @@ struct bin_shares {
     Float4 ambience;
 };
 
-#if defined(__arm__) && defined(__ARM_NEON)
-/// a <= b and a > b as one instruction each, and choices by their masks.
-// GCC compares float vectors for ARMv7 lane by lane in scalar code, as NEON flushes subnormals; these
-// operands come from NEON arithmetic, which has flushed them already.
-ZELVO_FORCE_INLINE uint32x4_t less_equal(Float4 a, Float4 b) {
-    uint32x4_t mask;
-    asm("vcge.f32 %q0, %q1, %q2"
-        : "=w"(mask)
-        : "w"(static_cast<float32x4_t>(b)), "w"(static_cast<float32x4_t>(a)));
-    return mask;
-}
-
-ZELVO_FORCE_INLINE uint32x4_t greater(Float4 a, Float4 b) {
-    uint32x4_t mask;
-    asm("vcgt.f32 %q0, %q1, %q2"
-        : "=w"(mask)
-        : "w"(static_cast<float32x4_t>(a)), "w"(static_cast<float32x4_t>(b)));
-    return mask;
-}
-
-/// Four scalar divisions, as NEON has none that rounds correctly.
-ZELVO_FORCE_INLINE Float4 divide(Float4 a, Float4 b) {
-    // The lanes of q0 and q1 are the single registers s0 to s7, so no lane has to move out and back.
-    register float32x4_t dividend asm("q0") = a;
-    register float32x4_t divisor asm("q1") = b;
-    asm("vdiv.f32 s0, s0, s4\n\t"
-        "vdiv.f32 s1, s1, s5\n\t"
-        "vdiv.f32 s2, s2, s6\n\t"
-        "vdiv.f32 s3, s3, s7"
-        : "+w"(dividend)
-        : "w"(divisor));
-    const float32x4_t quotient = dividend;
-    return quotient;
-}
-
-ZELVO_FORCE_INLINE Float4 select(uint32x4_t mask, Float4 if_true, Float4 if_false) {
-    return vbslq_f32(mask, if_true, if_false);
-}
-#else
-ZELVO_FORCE_INLINE auto less_equal(Float4 a, Float4 b) {
-    return a <= b;
-}
-
-ZELVO_FORCE_INLINE auto greater(Float4 a, Float4 b) {
-    return a > b;
-}
-
-ZELVO_FORCE_INLINE Float4 select(xsimd::batch_bool<float, simd::Arch> mask, Float4 if_true, Float4 if_false) {
-    return xsimd::select(mask, if_true, if_false);
-}
-
-ZELVO_FORCE_INLINE Float4 divide(Float4 a, Float4 b) {
-    return simd::divide(a, b);
-}
-#endif
-
 /// cos(x pi / 2) for x from -1 to 1. The series is within 1e-8 there.
 ZELVO_FORCE_INLINE Float4 quarter_cosine(Float4 x) {
     constexpr std::array k_series{-1.0f / 3628800, 1.0f / 40320, -1.0f / 720, 1.0f / 24, -1.0f / 2, 1.0f};
@@ -118,20 +62,21 @@ ZELVO_FORCE_INLINE bin_shares estimate_shares(complex4 left, complex4 right) {
     const Float4 one(1.0f);
     const Float4 left_power = left.re * left.re + left.im * left.im;
     const Float4 right_power = right.re * right.re + right.im * right.im;
-    const auto quiet = less_equal(xsimd::min(left_power, right_power), Float4(k_power_threshold));
+    const auto quiet = simd::lessOrEqual(xsimd::min(left_power, right_power), Float4(k_power_threshold));
 
-    const Float4 imbalance = xsimd::abs(divide(right_power - left_power, left_power + right_power));
+    const Float4 imbalance = xsimd::abs(simd::divide(right_power - left_power, left_power + right_power));
     const Float4 centrality = quarter_cosine(imbalance);
     const Float4 correlation = left.re * right.re + left.im * right.im;
-    const Float4 in_phase = divide(correlation * correlation, left_power * right_power);
+    const Float4 in_phase = simd::divide(correlation * correlation, left_power * right_power);
     const Float4 quadrature = one - in_phase;
 
     // What the sides share is the center, unless they are more than 90 degrees apart.
     const Float4 common = in_phase * centrality * centrality;
-    const Float4 center = select(greater(correlation, zero), common, zero);
+    const Float4 center = simd::select(simd::greaterThan(correlation, zero), common, zero);
     const Float4 direct = in_phase - common + quadrature * imbalance;
     const Float4 ambience = quadrature * (one - imbalance) + (common - center);
-    return {select(quiet, one, direct), select(quiet, zero, center), select(quiet, zero, ambience)};
+    return {simd::select(quiet, one, direct), simd::select(quiet, zero, center),
+            simd::select(quiet, zero, ambience)};
 }
 
 /// The part gains, one in every lane.
