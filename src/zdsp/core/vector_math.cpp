@@ -66,10 +66,7 @@ void zdsp_vec_abs(const float* input, float* output, std::int32_t count) {
 void zdsp_vec_complex_magnitude(const float* input, float* output, std::int32_t count) {
     std::int32_t i = 0;
     for (; i + kLanes <= count; i += kLanes) {
-        const Float4 first = load(input + 2 * i);
-        const Float4 second = load(input + 2 * i + kLanes);
-        const Float4 real = shuffle<0, 2, 4, 6>(first, second);
-        const Float4 imaginary = shuffle<1, 3, 5, 7>(first, second);
+        const auto [real, imaginary] = loadDeinterleaved(input + 2 * i);
         store(output + i, squareRoot(imaginary * imaginary + real * real));
     }
     for (; i < count; ++i)
