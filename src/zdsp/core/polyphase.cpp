@@ -66,26 +66,23 @@ struct decimation_sums {
     }
 };
 
-/// Eight outputs of a decimation by two, from `window` on.
-void decimate_eight_by_two(const float* taps, std::int32_t num_taps, const float* window, float* output) {
+/// Four outputs of a decimation by two from `window` on, or with `Groups` 2, eight.
+template <int Groups>
+void decimate_by_two(const float* taps, std::int32_t num_taps, const float* window, float* output) {
+    static_assert(Groups == 1 || Groups == 2);
+    constexpr int k_group_span = 2 * kLanes;
+    // Named sums, as an array of `Groups` costs ARMv7 an instruction or two more for each window.
     decimation_sums low, high;
     int k = 0;
     for (; k + kLanes <= num_taps; k += kLanes) {
         const Float4 four_taps = load(taps + k);
         low.add_four_taps(four_taps, window + k);
-        high.add_four_taps(four_taps, window + 2 * kLanes + k);
+        if constexpr (Groups == 2)
+            high.add_four_taps(four_taps, window + k_group_span + k);
     }
     store(output, low.total(taps, k, num_taps, window));
-    store(output + kLanes, high.total(taps, k, num_taps, window + 2 * kLanes));
-}
-
-/// Four outputs of a decimation by two, from `window` on.
-void decimate_four_by_two(const float* taps, std::int32_t num_taps, const float* window, float* output) {
-    decimation_sums sums;
-    int k = 0;
-    for (; k + kLanes <= num_taps; k += kLanes)
-        sums.add_four_taps(load(taps + k), window + k);
-    store(output, sums.total(taps, k, num_taps, window));
+    if constexpr (Groups == 2)
+        store(output + kLanes, high.total(taps, k, num_taps, window + k_group_span));
 }
 
 /// Sixteen inputs' worth of an interpolation by two: both phases read the same samples. Named sums, which
@@ -179,9 +176,9 @@ void zdsp_polyphase_decimate(zdsp_polyphase_state* state, const float* input, fl
     std::int32_t j = 0;
     if (factor == 2) {
         for (; j + 2 * kLanes <= num_outputs; j += 2 * kLanes)
-            decimate_eight_by_two(taps, num_taps, history + 2 * j, output + j);
+            decimate_by_two<2>(taps, num_taps, history + 2 * j, output + j);
         for (; j + kLanes <= num_outputs; j += kLanes)
-            decimate_four_by_two(taps, num_taps, history + 2 * j, output + j);
+            decimate_by_two<1>(taps, num_taps, history + 2 * j, output + j);
     }
     for (; j + kLanes <= num_outputs; j += kLanes)
         store(output + j, dot_four_windows(taps, num_taps, history + j * factor, factor));
