@@ -93,22 +93,22 @@ struct interpolation_sums {
     Float4 early0 = Float4(0.0f), early1 = Float4(0.0f), early2 = Float4(0.0f), early3 = Float4(0.0f);
     Float4 late0 = Float4(0.0f), late1 = Float4(0.0f), late2 = Float4(0.0f), late3 = Float4(0.0f);
 
-    /// Phase 0 takes lane `Odd` of `taps`, the odd tap of a pair; phase 1 lane `Even`. Moves `samples` on
-    /// by one.
-    template <int Odd, int Even>
+    /// Phase 0 takes lane `OddLane` of `taps`, which holds the odd tap of a pair; phase 1 lane `EvenLane`.
+    /// Moves `samples` on by one.
+    template <int OddLane, int EvenLane>
     void add_tap(Float4 taps, const float*& samples) {
         const Float4 s0 = loadAdvancing(samples);
         const Float4 s1 = loadAdvancing(samples);
         const Float4 s2 = loadAdvancing(samples);
         const Float4 s3 = loadAdvancing(samples, 1 - 3 * kLanes);
-        early0 = multiplyAddLane<Odd>(s0, taps, early0);
-        late0 = multiplyAddLane<Even>(s0, taps, late0);
-        early1 = multiplyAddLane<Odd>(s1, taps, early1);
-        late1 = multiplyAddLane<Even>(s1, taps, late1);
-        early2 = multiplyAddLane<Odd>(s2, taps, early2);
-        late2 = multiplyAddLane<Even>(s2, taps, late2);
-        early3 = multiplyAddLane<Odd>(s3, taps, early3);
-        late3 = multiplyAddLane<Even>(s3, taps, late3);
+        early0 = multiplyAddLane<OddLane>(s0, taps, early0);
+        late0 = multiplyAddLane<EvenLane>(s0, taps, late0);
+        early1 = multiplyAddLane<OddLane>(s1, taps, early1);
+        late1 = multiplyAddLane<EvenLane>(s1, taps, late1);
+        early2 = multiplyAddLane<OddLane>(s2, taps, early2);
+        late2 = multiplyAddLane<EvenLane>(s2, taps, late2);
+        early3 = multiplyAddLane<OddLane>(s3, taps, early3);
+        late3 = multiplyAddLane<EvenLane>(s3, taps, late3);
     }
 
     void store_to(float* output) const {

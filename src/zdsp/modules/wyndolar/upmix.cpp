@@ -18,6 +18,13 @@ constexpr int k_num_inputs = 2;
 constexpr int k_main_channels = 3;
 constexpr int k_max_lfe_channels = ZDSP_UPMIX_MAX_OUTPUTS - k_main_channels;
 
+/// Where the bass goes. A mode is its number of bass channels.
+enum class bass_mode : std::int32_t {
+    in_the_sides = 0, ///< Back into left and right.
+    mixed = 1,        ///< The mean of both sides, in one channel.
+    one_a_side = 2,   ///< Each side's in a channel of its own.
+};
+
 /// A bin that is this quiet on either side is left where it is.
 constexpr float k_power_threshold = 0.01048576f;
 
@@ -91,8 +98,8 @@ struct lane_gains {
     Float4 lfe;
 };
 
-/// Bins k to k + 3: the inputs in the first two channels become the outputs. `LfeMode` is 0, 1 or 2.
-template <int LfeMode>
+/// Bins k to k + 3: the inputs in the first two channels become the outputs.
+template <bass_mode Bass>
 ZELVO_FORCE_INLINE void
 split_four_bins(const std::array<zdsp::interleaved_view<float>, ZDSP_UPMIX_MAX_OUTPUTS>& channels,
                 const lane_gains& gain, const float* weights, int k) {
@@ -113,10 +120,10 @@ split_four_bins(const std::array<zdsp::interleaved_view<float>, ZDSP_UPMIX_MAX_O
     complex4 left_out = left_high * staying + difference;
     complex4 right_out = right_high * staying - difference;
 
-    if constexpr (LfeMode == 0) {
+    if constexpr (Bass == bass_mode::in_the_sides) {
         left_out = left_out + left_bass;
         right_out = right_out + right_bass;
-    } else if constexpr (LfeMode == 1) {
+    } else if constexpr (Bass == bass_mode::mixed) {
         channels[k_main_channels].store(k, (left_bass + right_bass) * Float4(0.5f));
     } else {
         channels[k_main_channels].store(k, left_bass);
@@ -128,23 +135,24 @@ split_four_bins(const std::array<zdsp::interleaved_view<float>, ZDSP_UPMIX_MAX_O
 }
 
 /// Bins 0 to `end` - 1, four at a time; `end` is a multiple of 4.
-template <int LfeMode>
+template <bass_mode Bass>
 void split_bins(const zdsp_upmix& self, zdsp_complex* const* spectra, const float* weights, int end) {
     std::array<zdsp::interleaved_view<float>, ZDSP_UPMIX_MAX_OUTPUTS> channels{};
     for (int c = 0; c < ZDSP_UPMIX_MAX_OUTPUTS; ++c)
         channels[c].data = reinterpret_cast<float*>(spectra[c]);
     const lane_gains gains(self.gains);
     for (int k = 0; k < end; k += simd::kLanes)
-        split_four_bins<LfeMode>(channels, gains, weights, k);
+        split_four_bins<Bass>(channels, gains, weights, k);
 }
 
 void split_bins(const zdsp_upmix& self, zdsp_complex* const* spectra, const float* weights, int end) {
-    if (self.lfe_mode == 0)
-        split_bins<0>(self, spectra, weights, end);
-    else if (self.lfe_mode == 1)
-        split_bins<1>(self, spectra, weights, end);
+    const auto mode = static_cast<bass_mode>(self.lfe_mode);
+    if (mode == bass_mode::in_the_sides)
+        split_bins<bass_mode::in_the_sides>(self, spectra, weights, end);
+    else if (mode == bass_mode::mixed)
+        split_bins<bass_mode::mixed>(self, spectra, weights, end);
     else
-        split_bins<2>(self, spectra, weights, end);
+        split_bins<bass_mode::one_a_side>(self, spectra, weights, end);
 }
 
 /// The Nyquist bin fills no vector, so it takes a detour through padded copies.
