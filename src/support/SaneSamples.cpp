@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
 #include <arm_neon.h>
-#else
+#elif defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
@@ -19,7 +19,7 @@ bool isSane(float sample) {
     return std::fabs(sample) < kFirstMagnitudeNotAudio; // false for NaN
 }
 
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
 
 // GCC spends as many instructions on addresses as on the work in these loops, so their steps are written out:
 // each load and store of eight samples moves its pointer on within the instruction. The largest magnitude met
@@ -108,7 +108,7 @@ void copySteps(const float*& from, float*& to, int steps) {
 #undef ZELVO_MEET_STEP
 #undef ZELVO_STEP_REGISTERS
 
-#else
+#elif defined(__SSE2__)
 
 /// The lanes in which a sample that is not audio was met in whole steps. "Not less than" holds for NaN.
 class Loudest {
@@ -138,12 +138,6 @@ private:
 
     __m128 insane_ = _mm_setzero_ps();
 };
-
-void copySteps(const float*& from, float*& to, int steps) {
-    std::memcpy(to, from, sizeof(float) * kStep * steps);
-    from += kStep * steps;
-    to += kStep * steps;
-}
 
 // The same in eight lanes, where the processor has them: with half of the loads and stores, a copy that looks
 // at its samples costs little more than the C library's copy. Whole steps only; "not less than" holds for
@@ -191,6 +185,16 @@ namespace {
 
 #endif
 
+#if !defined(__arm__) || !defined(__ARM_NEON)
+
+void copySteps(const float*& from, float*& to, int steps) {
+    std::memcpy(to, from, sizeof(float) * kStep * steps);
+    from += kStep * steps;
+    to += kStep * steps;
+}
+
+#endif
+
 bool saneTail(const float* samples, int count) {
     bool sane = true;
     for (int i = 0; i < count; ++i)
@@ -206,7 +210,7 @@ bool copySaneTail(const float* from, float* to, int count) {
 
 } // namespace
 
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
 
 bool areSaneSamples(const float* samples, int count) {
     Loudest loudest;
@@ -220,7 +224,7 @@ bool copySaneSamples(const float* from, float* to, int count) {
     return loudest.isSane() & copySaneTail(from, to, count % kStep);
 }
 
-#else
+#elif defined(__SSE2__)
 
 bool areSaneSamples(SampleLanes lanes, const float* samples, int count) {
     const int steps = count / kStep;
@@ -257,6 +261,18 @@ bool areSaneSamples(const float* samples, int count) {
 
 bool copySaneSamples(const float* from, float* to, int count) {
     return copySaneSamples(widestSampleLanes(), from, to, count);
+}
+
+#else
+
+// Elsewhere, plain loops.
+
+bool areSaneSamples(const float* samples, int count) {
+    return saneTail(samples, count);
+}
+
+bool copySaneSamples(const float* from, float* to, int count) {
+    return copySaneTail(from, to, count);
 }
 
 #endif

@@ -18,7 +18,7 @@ bool areSaneSamples(const float* samples, int count);
 /// them.
 bool copySaneSamples(const float* from, float* to, int count);
 
-#if !defined(__ARM_NEON)
+#if defined(__SSE2__)
 /// The widths of x86 vectors that the checks can work in. They use the widest that the processor has.
 enum class SampleLanes { four, eight };
 SampleLanes widestSampleLanes();

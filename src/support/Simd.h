@@ -1,5 +1,6 @@
 /// Four float lanes that compile to NEON and SSE alike. No load or store here needs alignment.
-/// On ARMv7, lanes flush subnormals, and vector division and square root are estimates.
+/// On ARMv7, lanes flush subnormals, and vector division and square root are estimates. The assembly here is
+/// for ARMv7 alone; AArch64 takes the portable code.
 #pragma once
 
 #include <xsimd/xsimd.hpp>
@@ -16,7 +17,9 @@
 
 namespace zelvo::simd {
 
-#if defined(__ARM_NEON)
+#if defined(__aarch64__)
+using Arch = xsimd::neon64;
+#elif defined(__ARM_NEON)
 using Arch = xsimd::neon;
 #else
 using Arch = xsimd::sse2;
@@ -34,7 +37,7 @@ inline Float4 load(const float* source) {
 /// Loads four floats and moves `source` past them. On ARMv7 the load itself moves the pointer, which GCC
 /// does not arrange on its own where a loop reads several vectors from one place.
 inline Float4 loadAdvancing(const float*& source) {
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
     float32x4_t value;
     __asm__("vld1.32 {%e0-%f0}, [%1]!"
             : "=w"(value), "+r"(source)
@@ -50,7 +53,7 @@ inline Float4 loadAdvancing(const float*& source) {
 /// As above, but moves `source` on by `step` floats, which may be negative. On ARMv7 the load takes any step,
 /// so a walk that turns back needs no instruction of its own.
 inline Float4 loadAdvancing(const float*& source, std::ptrdiff_t step) {
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
     float32x4_t value;
     __asm__("vld1.32 {%e0-%f0}, [%1], %2"
             : "=w"(value), "+r"(source)
@@ -112,7 +115,7 @@ Float4 multiplyAddLane(Float4 a, Float4 b, Float4 c) {
 // Comparisons. GCC 12 turns the operators into four scalar comparisons on ARMv7; these are one instruction
 // there. As every lane operation does on ARMv7, they treat subnormal inputs as zero.
 inline Float4::batch_bool_type greaterThan(Float4 a, Float4 b) {
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
     uint32x4_t mask;
     __asm__("vcgt.f32 %q0, %q1, %q2" : "=w"(mask) : "w"(a.data), "w"(b.data));
     return Float4::batch_bool_type(mask);
@@ -122,7 +125,7 @@ inline Float4::batch_bool_type greaterThan(Float4 a, Float4 b) {
 }
 
 inline Float4::batch_bool_type greaterOrEqual(Float4 a, Float4 b) {
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
     uint32x4_t mask;
     __asm__("vcge.f32 %q0, %q1, %q2" : "=w"(mask) : "w"(a.data), "w"(b.data));
     return Float4::batch_bool_type(mask);
@@ -263,7 +266,7 @@ inline float sum(Float4 value) {
 
 /// Correctly rounded on every processor, unlike the `/` operator.
 inline Float4 divide(Float4 a, Float4 b) {
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
     // Four scalar divisions, as NEON has none that rounds correctly. The lanes of q0 and q1 are the single
     // registers s0 to s7, so no lane has to move out and back.
     register float32x4_t dividend asm("q0") = a.data;
@@ -276,6 +279,8 @@ inline Float4 divide(Float4 a, Float4 b) {
         : "w"(divisor));
     const float32x4_t quotient = dividend;
     return quotient;
+#elif defined(__aarch64__)
+    return vdivq_f32(a.data, b.data); // xsimd's `/` is an estimate there too
 #else
     return a / b;
 #endif
@@ -283,9 +288,11 @@ inline Float4 divide(Float4 a, Float4 b) {
 
 /// Correctly rounded on every processor, unlike `xsimd::sqrt`.
 inline Float4 squareRoot(Float4 a) {
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
     return fromLanes(std::sqrt(lane<0>(a)), std::sqrt(lane<1>(a)), std::sqrt(lane<2>(a)),
                      std::sqrt(lane<3>(a)));
+#elif defined(__aarch64__)
+    return vsqrtq_f32(a.data);        // as is xsimd's square root there
 #else
     return xsimd::sqrt(a);
 #endif
