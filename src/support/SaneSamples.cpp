@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
 #include <arm_neon.h>
-#else
+#elif defined(__SSE2__)
 #include <immintrin.h>
 #endif
 
@@ -19,7 +19,7 @@ bool isSane(float sample) {
     return std::fabs(sample) < kFirstMagnitudeNotAudio; // false for NaN
 }
 
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
 
 // GCC spends as many instructions on addresses as on the work in these loops, so their steps are written out:
 // each load and store of eight samples moves its pointer on within the instruction. The largest magnitude met
@@ -108,7 +108,7 @@ void copySteps(const float*& from, float*& to, int steps) {
 #undef ZELVO_MEET_STEP
 #undef ZELVO_STEP_REGISTERS
 
-#else
+#elif defined(__SSE2__)
 
 /// The lanes in which a sample that is not audio was met in whole steps. "Not less than" holds for NaN.
 class Loudest {
@@ -139,15 +139,9 @@ private:
     __m128 insane_ = _mm_setzero_ps();
 };
 
-void copySteps(const float*& from, float*& to, int steps) {
-    std::memcpy(to, from, sizeof(float) * kStep * steps);
-    from += kStep * steps;
-    to += kStep * steps;
-}
-
-// The same in eight or sixteen lanes, where the processor has them: with a half or a quarter of the loads
-// and stores, a copy that looks at its samples costs little more than the C library's copy. Whole steps only;
-// "not less than" holds for NaN.
+// The same in eight lanes, where the processor has them: with half of the loads and stores, a copy that looks
+// at its samples costs little more than the C library's copy. Whole steps only; "not less than" holds for
+// NaN.
 
 __attribute__((target("avx"))) bool areSaneStepsAvx(const float* from, int steps) {
     __m256 insane = _mm256_setzero_ps();
@@ -173,32 +167,9 @@ __attribute__((target("avx"))) bool copySaneStepsAvx(const float* from, float* t
     return _mm256_movemask_ps(insane) == 0;
 }
 
-__attribute__((target("avx512f"))) bool areSaneStepsAvx512(const float* from, int steps) {
-    __mmask16 insane = 0;
-    for (; steps > 0; --steps, from += kStep)
-        for (int i = 0; i < kStep; i += 16)
-            insane |= _mm512_cmp_ps_mask(_mm512_abs_ps(_mm512_loadu_ps(from + i)),
-                                         _mm512_set1_ps(kFirstMagnitudeNotAudio), _CMP_NLT_UQ);
-    return insane == 0;
-}
-
-__attribute__((target("avx512f"))) bool copySaneStepsAvx512(const float* from, float* to, int steps) {
-    __mmask16 insane = 0;
-    for (; steps > 0; --steps, from += kStep, to += kStep)
-        for (int i = 0; i < kStep; i += 16) {
-            const __m512 samples = _mm512_loadu_ps(from + i);
-            _mm512_storeu_ps(to + i, samples);
-            insane |= _mm512_cmp_ps_mask(_mm512_abs_ps(samples), _mm512_set1_ps(kFirstMagnitudeNotAudio),
-                                         _CMP_NLT_UQ);
-        }
-    return insane == 0;
-}
-
 SampleLanes findWidestLanes() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") ? SampleLanes::sixteen
-           : __builtin_cpu_supports("avx")   ? SampleLanes::eight
-                                             : SampleLanes::four;
+    return __builtin_cpu_supports("avx") ? SampleLanes::eight : SampleLanes::four;
 }
 
 /// Found as the library is loaded, so that no block waits for it.
@@ -211,6 +182,16 @@ SampleLanes widestSampleLanes() {
 }
 
 namespace {
+
+#endif
+
+#if !defined(__arm__) || !defined(__ARM_NEON)
+
+void copySteps(const float*& from, float*& to, int steps) {
+    std::memcpy(to, from, sizeof(float) * kStep * steps);
+    from += kStep * steps;
+    to += kStep * steps;
+}
 
 #endif
 
@@ -229,7 +210,7 @@ bool copySaneTail(const float* from, float* to, int count) {
 
 } // namespace
 
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
 
 bool areSaneSamples(const float* samples, int count) {
     Loudest loudest;
@@ -243,14 +224,12 @@ bool copySaneSamples(const float* from, float* to, int count) {
     return loudest.isSane() & copySaneTail(from, to, count % kStep);
 }
 
-#else
+#elif defined(__SSE2__)
 
 bool areSaneSamples(SampleLanes lanes, const float* samples, int count) {
     const int steps = count / kStep;
     bool sane = true;
-    if (lanes == SampleLanes::sixteen) {
-        sane = areSaneStepsAvx512(samples, steps);
-    } else if (lanes == SampleLanes::eight) {
+    if (lanes == SampleLanes::eight) {
         sane = areSaneStepsAvx(samples, steps);
     } else {
         Loudest loudest;
@@ -264,9 +243,7 @@ bool areSaneSamples(SampleLanes lanes, const float* samples, int count) {
 bool copySaneSamples(SampleLanes lanes, const float* from, float* to, int count) {
     const int steps = count / kStep;
     bool sane = true;
-    if (lanes == SampleLanes::sixteen) {
-        sane = copySaneStepsAvx512(from, to, steps);
-    } else if (lanes == SampleLanes::eight) {
+    if (lanes == SampleLanes::eight) {
         sane = copySaneStepsAvx(from, to, steps);
     } else {
         Loudest loudest;
@@ -284,6 +261,18 @@ bool areSaneSamples(const float* samples, int count) {
 
 bool copySaneSamples(const float* from, float* to, int count) {
     return copySaneSamples(widestSampleLanes(), from, to, count);
+}
+
+#else
+
+// Elsewhere, plain loops.
+
+bool areSaneSamples(const float* samples, int count) {
+    return saneTail(samples, count);
+}
+
+bool copySaneSamples(const float* from, float* to, int count) {
+    return copySaneTail(from, to, count);
 }
 
 #endif

@@ -18,9 +18,9 @@ bool areSaneSamples(const float* samples, int count);
 /// them.
 bool copySaneSamples(const float* from, float* to, int count);
 
-#if !defined(__ARM_NEON)
+#if defined(__SSE2__)
 /// The widths of x86 vectors that the checks can work in. They use the widest that the processor has.
-enum class SampleLanes { four, eight, sixteen };
+enum class SampleLanes { four, eight };
 SampleLanes widestSampleLanes();
 /// As above, in vectors of this width, which the processor must have.
 bool areSaneSamples(SampleLanes lanes, const float* samples, int count);

@@ -1,15 +1,25 @@
 /// Four float lanes that compile to NEON and SSE alike. No load or store here needs alignment.
-/// On ARMv7, lanes flush subnormals, and vector division and square root are estimates.
+/// On ARMv7, lanes flush subnormals, and vector division and square root are estimates. The assembly here is
+/// for ARMv7 alone; AArch64 takes the portable code.
 #pragma once
 
 #include <xsimd/xsimd.hpp>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+
+/// For the small functions that vector loops are made of: a Float4 that crosses a call goes through memory on
+/// ARMv7, and constants that a loop keeps in registers would be loaded again on every call. For the same
+/// reason they hand NEON a vector's register, `.data`: its conversions and copies are calls of their own,
+/// which GCC leaves in place in a long function such as a transform.
+#define ZELVO_FORCE_INLINE [[gnu::always_inline]] inline
 
 namespace zelvo::simd {
 
-#if defined(__ARM_NEON)
+#if defined(__aarch64__)
+using Arch = xsimd::neon64;
+#elif defined(__ARM_NEON)
 using Arch = xsimd::neon;
 #else
 using Arch = xsimd::sse2;
@@ -27,7 +37,7 @@ inline Float4 load(const float* source) {
 /// Loads four floats and moves `source` past them. On ARMv7 the load itself moves the pointer, which GCC
 /// does not arrange on its own where a loop reads several vectors from one place.
 inline Float4 loadAdvancing(const float*& source) {
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
     float32x4_t value;
     __asm__("vld1.32 {%e0-%f0}, [%1]!"
             : "=w"(value), "+r"(source)
@@ -40,18 +50,25 @@ inline Float4 loadAdvancing(const float*& source) {
 #endif
 }
 
-inline void store(float* destination, Float4 value) {
-    value.store_unaligned(destination);
+/// As above, but moves `source` on by `step` floats, which may be negative. On ARMv7 the load takes any step,
+/// so a walk that turns back needs no instruction of its own.
+inline Float4 loadAdvancing(const float*& source, std::ptrdiff_t step) {
+#if defined(__arm__) && defined(__ARM_NEON)
+    float32x4_t value;
+    __asm__("vld1.32 {%e0-%f0}, [%1], %2"
+            : "=w"(value), "+r"(source)
+            : "r"(step * static_cast<std::ptrdiff_t>(sizeof(float))),
+              "m"(*reinterpret_cast<const float(*)[4]>(source)));
+    return value;
+#else
+    const Float4 value = Float4::load_unaligned(source);
+    source += step;
+    return value;
+#endif
 }
 
-/// Stores the lanes of `a` and `b` alternately: a0, b0, a1, b1 and so on.
-inline void storeInterleaved(float* destination, Float4 a, Float4 b) {
-#if defined(__ARM_NEON)
-    vst2q_f32(destination, float32x4x2_t{{a, b}});
-#else
-    store(destination, Float4(_mm_unpacklo_ps(a, b)));
-    store(destination + 4, Float4(_mm_unpackhi_ps(a, b)));
-#endif
+inline void store(float* destination, Float4 value) {
+    value.store_unaligned(destination);
 }
 
 inline Float4 fromLanes(float lane0, float lane1, float lane2, float lane3) {
@@ -65,11 +82,20 @@ float lane(Float4 value) {
 
 /// a * b + c, rounded after the product as well as after the sum, so the same on every processor. On ARMv7
 /// this is one instruction.
-inline Float4 multiplyAdd(Float4 a, Float4 b, Float4 c) {
+ZELVO_FORCE_INLINE Float4 multiplyAdd(Float4 a, Float4 b, Float4 c) {
 #if defined(__ARM_NEON)
     return vmlaq_f32(c, a, b);
 #else
     return a * b + c;
+#endif
+}
+
+/// c - a * b, rounded as `multiplyAdd` is.
+ZELVO_FORCE_INLINE Float4 multiplySubtract(Float4 a, Float4 b, Float4 c) {
+#if defined(__ARM_NEON)
+    return vmlsq_f32(c, a, b);
+#else
+    return c - a * b;
 #endif
 }
 
@@ -89,7 +115,7 @@ Float4 multiplyAddLane(Float4 a, Float4 b, Float4 c) {
 // Comparisons. GCC 12 turns the operators into four scalar comparisons on ARMv7; these are one instruction
 // there. As every lane operation does on ARMv7, they treat subnormal inputs as zero.
 inline Float4::batch_bool_type greaterThan(Float4 a, Float4 b) {
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
     uint32x4_t mask;
     __asm__("vcgt.f32 %q0, %q1, %q2" : "=w"(mask) : "w"(a.data), "w"(b.data));
     return Float4::batch_bool_type(mask);
@@ -99,7 +125,7 @@ inline Float4::batch_bool_type greaterThan(Float4 a, Float4 b) {
 }
 
 inline Float4::batch_bool_type greaterOrEqual(Float4 a, Float4 b) {
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
     uint32x4_t mask;
     __asm__("vcge.f32 %q0, %q1, %q2" : "=w"(mask) : "w"(a.data), "w"(b.data));
     return Float4::batch_bool_type(mask);
@@ -114,6 +140,15 @@ inline Float4::batch_bool_type lessThan(Float4 a, Float4 b) {
 
 inline Float4::batch_bool_type lessOrEqual(Float4 a, Float4 b) {
     return greaterOrEqual(b, a);
+}
+
+/// `ifTrue` in the lanes where `mask` is set, else `ifFalse`.
+inline Float4 select(Float4::batch_bool_type mask, Float4 ifTrue, Float4 ifFalse) {
+#if defined(__ARM_NEON)
+    return vbslq_f32(mask.data, ifTrue.data, ifFalse.data);
+#else
+    return xsimd::select(mask, ifTrue, ifFalse);
+#endif
 }
 
 /// Eight floats, for work that treats every lane alike. On NEON they move in one instruction each way, the
@@ -156,6 +191,38 @@ Float4 shuffle(Float4 a, Float4 b) {
     return __builtin_shufflevector(a.data, b.data, I0, I1, I2, I3);
 }
 
+/// Eight floats that alternate between two vectors, such as the real and imaginary parts of complex values.
+struct Deinterleaved {
+    Float4 even; ///< Floats 0, 2, 4 and 6.
+    Float4 odd;  ///< Floats 1, 3, 5 and 7.
+};
+
+/// Eight floats from `source` on, dealt out to two vectors.
+ZELVO_FORCE_INLINE Deinterleaved loadDeinterleaved(const float* source) {
+#if defined(__ARM_NEON)
+    const float32x4x2_t pairs = vld2q_f32(source);
+    return {pairs.val[0], pairs.val[1]};
+#else
+    const Float4 low = load(source);
+    const Float4 high = load(source + kLanes);
+    return {shuffle<0, 2, 4, 6>(low, high), shuffle<1, 3, 5, 7>(low, high)};
+#endif
+}
+
+/// Stores the lanes of `even` and `odd` alternately: even0, odd0, even1, odd1 and so on.
+ZELVO_FORCE_INLINE void storeInterleaved(float* destination, Float4 even, Float4 odd) {
+#if defined(__ARM_NEON)
+    // A store of both at once needs them in neighbouring registers, which GCC arranges through the stack; a
+    // zip leaves them where they are.
+    const float32x4x2_t pairs = vzipq_f32(even.data, odd.data);
+    vst1q_f32(destination, pairs.val[0]);
+    vst1q_f32(destination + kLanes, pairs.val[1]);
+#else
+    store(destination, shuffle<0, 4, 1, 5>(even, odd));
+    store(destination + kLanes, shuffle<2, 6, 3, 7>(even, odd));
+#endif
+}
+
 inline Float4 reverse(Float4 value) {
 #if defined(__ARM_NEON)
     const float32x4_t pairsReversed = vrev64q_f32(value);
@@ -177,17 +244,10 @@ inline void transpose(Float4& row0, Float4& row1, Float4& row2, Float4& row3) {
     row3 = shuffle<2, 3, 6, 7>(high01, high23);
 }
 
-#if defined(__ARM_NEON)
-/// All ones in the lanes where a > b.
-inline uint32x4_t greaterMask(Float4 a, Float4 b) {
-    return greaterThan(a, b).data;
-}
-#endif
-
 /// std::max lane by lane: `b` where `a < b`, else `a`, so that NaN and signed zeros give the same lane.
 inline Float4 maxOf(Float4 a, Float4 b) {
 #if defined(__ARM_NEON)
-    return vbslq_f32(greaterMask(b, a), b, a);
+    return select(lessThan(a, b), b, a);
 #else
     return _mm_max_ps(b, a);
 #endif
@@ -206,9 +266,21 @@ inline float sum(Float4 value) {
 
 /// Correctly rounded on every processor, unlike the `/` operator.
 inline Float4 divide(Float4 a, Float4 b) {
-#if defined(__ARM_NEON)
-    return fromLanes(lane<0>(a) / lane<0>(b), lane<1>(a) / lane<1>(b), lane<2>(a) / lane<2>(b),
-                     lane<3>(a) / lane<3>(b));
+#if defined(__arm__) && defined(__ARM_NEON)
+    // Four scalar divisions, as NEON has none that rounds correctly. The lanes of q0 and q1 are the single
+    // registers s0 to s7, so no lane has to move out and back.
+    register float32x4_t dividend asm("q0") = a.data;
+    register float32x4_t divisor asm("q1") = b.data;
+    asm("vdiv.f32 s0, s0, s4\n\t"
+        "vdiv.f32 s1, s1, s5\n\t"
+        "vdiv.f32 s2, s2, s6\n\t"
+        "vdiv.f32 s3, s3, s7"
+        : "+w"(dividend)
+        : "w"(divisor));
+    const float32x4_t quotient = dividend;
+    return quotient;
+#elif defined(__aarch64__)
+    return vdivq_f32(a.data, b.data); // xsimd's `/` is an estimate there too
 #else
     return a / b;
 #endif
@@ -216,9 +288,11 @@ inline Float4 divide(Float4 a, Float4 b) {
 
 /// Correctly rounded on every processor, unlike `xsimd::sqrt`.
 inline Float4 squareRoot(Float4 a) {
-#if defined(__ARM_NEON)
+#if defined(__arm__) && defined(__ARM_NEON)
     return fromLanes(std::sqrt(lane<0>(a)), std::sqrt(lane<1>(a)), std::sqrt(lane<2>(a)),
                      std::sqrt(lane<3>(a)));
+#elif defined(__aarch64__)
+    return vsqrtq_f32(a.data);        // as is xsimd's square root there
 #else
     return xsimd::sqrt(a);
 #endif

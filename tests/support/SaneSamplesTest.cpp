@@ -24,7 +24,7 @@ bool checkBothWays(const std::vector<float>& block) {
     EXPECT_EQ(copy.back(), 7.0f) << "wrote past the end";
     const bool checked = areSaneSamples(block.data(), count);
     EXPECT_EQ(copied, checked);
-#if !defined(__ARM_NEON)
+#if defined(__SSE2__)
     // Every narrower width that this processor has answers alike.
     for (auto lanes = static_cast<int>(widestSampleLanes()); lanes >= 0; --lanes) {
         std::vector<float> narrower(block.size());

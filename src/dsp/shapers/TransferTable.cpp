@@ -47,8 +47,8 @@ void TransferTable::apply(float* values, int count) const {
     const auto lookUp = [=](Float4 x) {
         const Float4 position = (x + kRange) * segmentsPerUnit;
         // Clamped while still a float, and so that NaN lands inside the table too.
-        const Float4 inside = xsimd::select(simd::greaterThan(position, Float4(0.0f)),
-                                            xsimd::min(position, lastSegment), Float4(0.0f));
+        const Float4 inside = simd::select(simd::greaterThan(position, Float4(0.0f)),
+                                           xsimd::min(position, lastSegment), Float4(0.0f));
         const simd::Int4 segment = xsimd::to_int(inside);
         const auto [start, end] = fetchSegments(points, segment);
         return simd::multiplyAdd(end - start, position - xsimd::to_float(segment), start);

@@ -43,40 +43,15 @@ Float4 dot_four_windows(const float* taps, std::int32_t num_taps, const float* w
     return totals;
 }
 
-/// Samples `first`, `first` + 2, `first` + 4 and `first` + 6.
-Float4 load_even(const float* first) {
-#if defined(__ARM_NEON)
-    return vld2q_f32(first).val[0];
-#else
-    return shuffle<0, 2, 4, 6>(load(first), load(first + kLanes));
-#endif
-}
-
-/// Both halves of a decimation by two: the samples of four outputs at an even tap and at the odd one after
-/// it.
-struct sample_pairs {
-    Float4 even, odd;
-};
-
-sample_pairs load_pairs(const float* first) {
-#if defined(__ARM_NEON)
-    const float32x4x2_t pairs = vld2q_f32(first);
-    return {pairs.val[0], pairs.val[1]};
-#else
-    const Float4 low = load(first);
-    const Float4 high = load(first + kLanes);
-    return {shuffle<0, 2, 4, 6>(low, high), shuffle<1, 3, 5, 7>(low, high)};
-#endif
-}
-
 /// Four sums of a decimation by two, one in each lane, as `dot_four_windows` forms them: the taps in four
 /// interleaved runs, added up in pairs, then the taps left over.
 struct decimation_sums {
     Float4 runs[kLanes] = {Float4(0.0f), Float4(0.0f), Float4(0.0f), Float4(0.0f)};
 
     void add_four_taps(Float4 four_taps, const float* window) {
-        const sample_pairs first = load_pairs(window);
-        const sample_pairs second = load_pairs(window + 2);
+        // The samples of four outputs at an even tap and at the odd one after it.
+        const Deinterleaved first = loadDeinterleaved(window);
+        const Deinterleaved second = loadDeinterleaved(window + 2);
         runs[0] = multiplyAddLane<0>(first.even, four_taps, runs[0]);
         runs[1] = multiplyAddLane<1>(first.odd, four_taps, runs[1]);
         runs[2] = multiplyAddLane<2>(second.even, four_taps, runs[2]);
@@ -86,31 +61,28 @@ struct decimation_sums {
     Float4 total(const float* taps, int k, std::int32_t num_taps, const float* window) const {
         Float4 totals = (runs[0] + runs[1]) + (runs[2] + runs[3]);
         for (; k < num_taps; ++k)
-            totals += taps[k] * load_even(window + k);
+            totals += taps[k] * loadDeinterleaved(window + k).even;
         return totals;
     }
 };
 
-/// Eight outputs of a decimation by two, from `window` on.
-void decimate_eight_by_two(const float* taps, std::int32_t num_taps, const float* window, float* output) {
+/// Four outputs of a decimation by two from `window` on, or with `Groups` 2, eight.
+template <int Groups>
+void decimate_by_two(const float* taps, std::int32_t num_taps, const float* window, float* output) {
+    static_assert(Groups == 1 || Groups == 2);
+    constexpr int k_group_span = 2 * kLanes;
+    // Named sums, as an array of `Groups` costs ARMv7 an instruction or two more for each window.
     decimation_sums low, high;
     int k = 0;
     for (; k + kLanes <= num_taps; k += kLanes) {
         const Float4 four_taps = load(taps + k);
         low.add_four_taps(four_taps, window + k);
-        high.add_four_taps(four_taps, window + 2 * kLanes + k);
+        if constexpr (Groups == 2)
+            high.add_four_taps(four_taps, window + k_group_span + k);
     }
     store(output, low.total(taps, k, num_taps, window));
-    store(output + kLanes, high.total(taps, k, num_taps, window + 2 * kLanes));
-}
-
-/// Four outputs of a decimation by two, from `window` on.
-void decimate_four_by_two(const float* taps, std::int32_t num_taps, const float* window, float* output) {
-    decimation_sums sums;
-    int k = 0;
-    for (; k + kLanes <= num_taps; k += kLanes)
-        sums.add_four_taps(load(taps + k), window + k);
-    store(output, sums.total(taps, k, num_taps, window));
+    if constexpr (Groups == 2)
+        store(output + kLanes, high.total(taps, k, num_taps, window + k_group_span));
 }
 
 /// Sixteen inputs' worth of an interpolation by two: both phases read the same samples. Named sums, which
@@ -121,23 +93,22 @@ struct interpolation_sums {
     Float4 early0 = Float4(0.0f), early1 = Float4(0.0f), early2 = Float4(0.0f), early3 = Float4(0.0f);
     Float4 late0 = Float4(0.0f), late1 = Float4(0.0f), late2 = Float4(0.0f), late3 = Float4(0.0f);
 
-    /// Phase 0 takes lane `Odd` of `taps`, the odd tap of a pair; phase 1 lane `Even`. Moves `samples` on
-    /// by one.
-    template <int Odd, int Even>
+    /// Phase 0 takes lane `OddLane` of `taps`, which holds the odd tap of a pair; phase 1 lane `EvenLane`.
+    /// Moves `samples` on by one.
+    template <int OddLane, int EvenLane>
     void add_tap(Float4 taps, const float*& samples) {
         const Float4 s0 = loadAdvancing(samples);
         const Float4 s1 = loadAdvancing(samples);
         const Float4 s2 = loadAdvancing(samples);
-        const Float4 s3 = loadAdvancing(samples);
-        samples -= k_inputs - 1;
-        early0 = multiplyAddLane<Odd>(s0, taps, early0);
-        late0 = multiplyAddLane<Even>(s0, taps, late0);
-        early1 = multiplyAddLane<Odd>(s1, taps, early1);
-        late1 = multiplyAddLane<Even>(s1, taps, late1);
-        early2 = multiplyAddLane<Odd>(s2, taps, early2);
-        late2 = multiplyAddLane<Even>(s2, taps, late2);
-        early3 = multiplyAddLane<Odd>(s3, taps, early3);
-        late3 = multiplyAddLane<Even>(s3, taps, late3);
+        const Float4 s3 = loadAdvancing(samples, 1 - 3 * kLanes);
+        early0 = multiplyAddLane<OddLane>(s0, taps, early0);
+        late0 = multiplyAddLane<EvenLane>(s0, taps, late0);
+        early1 = multiplyAddLane<OddLane>(s1, taps, early1);
+        late1 = multiplyAddLane<EvenLane>(s1, taps, late1);
+        early2 = multiplyAddLane<OddLane>(s2, taps, early2);
+        late2 = multiplyAddLane<EvenLane>(s2, taps, late2);
+        early3 = multiplyAddLane<OddLane>(s3, taps, early3);
+        late3 = multiplyAddLane<EvenLane>(s3, taps, late3);
     }
 
     void store_to(float* output) const {
@@ -205,9 +176,9 @@ void zdsp_polyphase_decimate(zdsp_polyphase_state* state, const float* input, fl
     std::int32_t j = 0;
     if (factor == 2) {
         for (; j + 2 * kLanes <= num_outputs; j += 2 * kLanes)
-            decimate_eight_by_two(taps, num_taps, history + 2 * j, output + j);
+            decimate_by_two<2>(taps, num_taps, history + 2 * j, output + j);
         for (; j + kLanes <= num_outputs; j += kLanes)
-            decimate_four_by_two(taps, num_taps, history + 2 * j, output + j);
+            decimate_by_two<1>(taps, num_taps, history + 2 * j, output + j);
     }
     for (; j + kLanes <= num_outputs; j += kLanes)
         store(output + j, dot_four_windows(taps, num_taps, history + j * factor, factor));

@@ -12,7 +12,7 @@ namespace {
 
 /// `candidate` where it is greater, so never where it is NaN.
 Float4 greater_of(Float4 candidate, Float4 best) {
-    return xsimd::select(greaterThan(candidate, best), candidate, best);
+    return select(greaterThan(candidate, best), candidate, best);
 }
 
 template <class Measure>
@@ -66,10 +66,7 @@ void zdsp_vec_abs(const float* input, float* output, std::int32_t count) {
 void zdsp_vec_complex_magnitude(const float* input, float* output, std::int32_t count) {
     std::int32_t i = 0;
     for (; i + kLanes <= count; i += kLanes) {
-        const Float4 first = load(input + 2 * i);
-        const Float4 second = load(input + 2 * i + kLanes);
-        const Float4 real = shuffle<0, 2, 4, 6>(first, second);
-        const Float4 imaginary = shuffle<1, 3, 5, 7>(first, second);
+        const auto [real, imaginary] = loadDeinterleaved(input + 2 * i);
         store(output + i, squareRoot(imaginary * imaginary + real * real));
     }
     for (; i < count; ++i)
@@ -79,16 +76,13 @@ void zdsp_vec_complex_magnitude(const float* input, float* output, std::int32_t 
 void zdsp_vec_sign(const float* input, float* output, std::int32_t count) {
     const auto sign = [](Float4 x) {
         const Float4 zero(0.0f);
-        return xsimd::select(lessThan(x, zero), Float4(-1.0f),
-                             xsimd::select(greaterThan(x, zero), Float4(1.0f), zero));
+        return select(lessThan(x, zero), Float4(-1.0f), select(greaterThan(x, zero), Float4(1.0f), zero));
     };
     transform(sign, output, count, input);
 }
 
 void zdsp_vec_sign_nonzero(const float* input, float* output, std::int32_t count) {
-    const auto sign = [](Float4 x) {
-        return xsimd::select(lessThan(x, Float4(0.0f)), Float4(-1.0f), Float4(1.0f));
-    };
+    const auto sign = [](Float4 x) { return select(lessThan(x, Float4(0.0f)), Float4(-1.0f), Float4(1.0f)); };
     transform(sign, output, count, input);
 }
 

@@ -1,19 +1,11 @@
 /// Four complex values with their real and imaginary parts in a vector each, and views that load and store
 /// them from the layouts that complex arrays come in. Indices count complex values.
-///
-/// Everything here is forced inline: the transforms are made of these, and a call would return its
-/// four complex values through memory.
+/// Everything here is forced inline: the transforms are made of these.
 #pragma once
 
 #include "support/Simd.h"
 
 #include <cstddef>
-
-#if defined(__ARM_NEON)
-#include <arm_neon.h>
-#endif
-
-#define ZDSP_COMPLEX4_INLINE [[gnu::always_inline]] inline
 
 namespace zdsp {
 
@@ -22,43 +14,24 @@ struct complex4 {
     zelvo::simd::Float4 im;
 };
 
-/// a + b c and a - b c, rounded after the product as well as after the sum. NEON's multiply-accumulate is
-/// not fused, so it gives the same bits as the two operations and saves one instruction.
-ZDSP_COMPLEX4_INLINE zelvo::simd::Float4 multiply_add(zelvo::simd::Float4 a, zelvo::simd::Float4 b,
-                                                      zelvo::simd::Float4 c) {
-#if defined(__ARM_NEON)
-    return vmlaq_f32(a, b, c);
-#else
-    return a + b * c;
-#endif
-}
-
-ZDSP_COMPLEX4_INLINE zelvo::simd::Float4 multiply_subtract(zelvo::simd::Float4 a, zelvo::simd::Float4 b,
-                                                           zelvo::simd::Float4 c) {
-#if defined(__ARM_NEON)
-    return vmlsq_f32(a, b, c);
-#else
-    return a - b * c;
-#endif
-}
-
-ZDSP_COMPLEX4_INLINE complex4 operator+(complex4 a, complex4 b) {
+ZELVO_FORCE_INLINE complex4 operator+(complex4 a, complex4 b) {
     return {a.re + b.re, a.im + b.im};
 }
 
-ZDSP_COMPLEX4_INLINE complex4 operator-(complex4 a, complex4 b) {
+ZELVO_FORCE_INLINE complex4 operator-(complex4 a, complex4 b) {
     return {a.re - b.re, a.im - b.im};
 }
 
-ZDSP_COMPLEX4_INLINE complex4 operator*(complex4 a, complex4 b) {
-    return {multiply_subtract(a.re * b.re, a.im, b.im), multiply_add(a.re * b.im, a.im, b.re)};
+ZELVO_FORCE_INLINE complex4 operator*(complex4 a, complex4 b) {
+    using namespace zelvo::simd;
+    return {multiplySubtract(a.im, b.im, a.re * b.re), multiplyAdd(a.im, b.re, a.re * b.im)};
 }
 
-ZDSP_COMPLEX4_INLINE complex4 operator*(complex4 a, zelvo::simd::Float4 gain) {
+ZELVO_FORCE_INLINE complex4 operator*(complex4 a, zelvo::simd::Float4 gain) {
     return {a.re * gain, a.im * gain};
 }
 
-ZDSP_COMPLEX4_INLINE complex4 reverse(complex4 a) {
+ZELVO_FORCE_INLINE complex4 reverse(complex4 a) {
     return {zelvo::simd::reverse(a.re), zelvo::simd::reverse(a.im)};
 }
 
@@ -67,35 +40,15 @@ template <class Float>
 struct interleaved_view {
     Float* data;
 
-    ZDSP_COMPLEX4_INLINE complex4 load(std::ptrdiff_t k) const {
-#if defined(__ARM_NEON)
-        const float32x4x2_t pairs = vld2q_f32(data + 2 * k);
-        return {pairs.val[0], pairs.val[1]};
-#else
-        using namespace zelvo;
-        const simd::Float4 low = simd::load(data + 2 * k);
-        const simd::Float4 high = simd::load(data + 2 * k + simd::kLanes);
-        return {simd::shuffle<0, 2, 4, 6>(low, high), simd::shuffle<1, 3, 5, 7>(low, high)};
-#endif
+    ZELVO_FORCE_INLINE complex4 load(std::ptrdiff_t k) const {
+        const zelvo::simd::Deinterleaved parts = zelvo::simd::loadDeinterleaved(data + 2 * k);
+        return {parts.even.data, parts.odd.data};
     }
-    ZDSP_COMPLEX4_INLINE void store(std::ptrdiff_t k, complex4 value) const {
-#if defined(__ARM_NEON)
-        // A pair of registers for vst2 would be built on the stack; a zip stays in registers.
-        const float32x4x2_t pairs = vzipq_f32(value.re, value.im);
-        vst1q_f32(data + 2 * k, pairs.val[0]);
-        vst1q_f32(data + 2 * k + zelvo::simd::kLanes, pairs.val[1]);
-#else
-        using namespace zelvo;
-        simd::store(data + 2 * k, simd::shuffle<0, 4, 1, 5>(value.re, value.im));
-        simd::store(data + 2 * k + simd::kLanes, simd::shuffle<2, 6, 3, 7>(value.re, value.im));
-#endif
+    ZELVO_FORCE_INLINE void store(std::ptrdiff_t k, complex4 value) const {
+        zelvo::simd::storeInterleaved(data + 2 * k, value.re, value.im);
     }
-    Float& re(std::ptrdiff_t k) const {
-        return data[2 * k];
-    }
-    Float& im(std::ptrdiff_t k) const {
-        return data[2 * k + 1];
-    }
+    Float& re(std::ptrdiff_t k) const { return data[2 * k]; }
+    Float& im(std::ptrdiff_t k) const { return data[2 * k + 1]; }
 };
 
 /// An array of real parts and an array of imaginary parts.
@@ -104,10 +57,10 @@ struct planar_view {
     Float* real_parts;
     Float* imaginary_parts;
 
-    ZDSP_COMPLEX4_INLINE complex4 load(std::ptrdiff_t k) const {
+    ZELVO_FORCE_INLINE complex4 load(std::ptrdiff_t k) const {
         return {zelvo::simd::load(real_parts + k), zelvo::simd::load(imaginary_parts + k)};
     }
-    ZDSP_COMPLEX4_INLINE void store(std::ptrdiff_t k, complex4 value) const {
+    ZELVO_FORCE_INLINE void store(std::ptrdiff_t k, complex4 value) const {
         zelvo::simd::store(real_parts + k, value.re);
         zelvo::simd::store(imaginary_parts + k, value.im);
     }
@@ -120,10 +73,10 @@ template <class Float>
 struct blocked_view {
     Float* data;
 
-    ZDSP_COMPLEX4_INLINE complex4 load(std::ptrdiff_t k) const {
+    ZELVO_FORCE_INLINE complex4 load(std::ptrdiff_t k) const {
         return {zelvo::simd::load(data + 2 * k), zelvo::simd::load(data + 2 * k + zelvo::simd::kLanes)};
     }
-    ZDSP_COMPLEX4_INLINE void store(std::ptrdiff_t k, complex4 value) const {
+    ZELVO_FORCE_INLINE void store(std::ptrdiff_t k, complex4 value) const {
         zelvo::simd::store(data + 2 * k, value.re);
         zelvo::simd::store(data + 2 * k + zelvo::simd::kLanes, value.im);
     }

@@ -24,8 +24,8 @@ namespace {
 /// A plain function, forced inline, so that the sum, the size and the pointers stay in registers: the
 /// pointers move on, which spares an address computation for each load.
 template <int Count, bool AddsToSum>
-[[gnu::always_inline]] inline void sum_products(float* sum, std::array<const float*, 2 * Count> parts,
-                                                std::ptrdiff_t bins) {
+ZELVO_FORCE_INLINE void sum_products(float* sum, std::array<const float*, 2 * Count> parts,
+                                     std::ptrdiff_t bins) {
     const auto view = [bins](const float* spectrum) {
         return planar_view<const float>{spectrum, spectrum + bins};
     };

@@ -3,6 +3,10 @@
 #include "support/Simd.h"
 #include "zdsp/fft/complex4.h"
 
+#if defined(__ARM_NEON)
+#include <arm_neon.h>
+#endif
+
 namespace zdsp::fft {
 namespace {
 
@@ -20,13 +24,11 @@ template <class View>
 struct exchanged {
     View view;
 
-    ZDSP_COMPLEX4_INLINE complex4 load(ptrdiff_t k) const {
+    ZELVO_FORCE_INLINE complex4 load(ptrdiff_t k) const {
         const complex4 value = view.load(k);
         return {value.im, value.re};
     }
-    ZDSP_COMPLEX4_INLINE void store(ptrdiff_t k, complex4 value) const {
-        view.store(k, {value.im, value.re});
-    }
+    ZELVO_FORCE_INLINE void store(ptrdiff_t k, complex4 value) const { view.store(k, {value.im, value.re}); }
 };
 
 template <class View>
@@ -34,7 +36,7 @@ struct scaled {
     View view;
     Float4 gain;
 
-    ZDSP_COMPLEX4_INLINE void store(ptrdiff_t k, complex4 value) const { view.store(k, value * gain); }
+    ZELVO_FORCE_INLINE void store(ptrdiff_t k, complex4 value) const { view.store(k, value * gain); }
 };
 
 using input_view = interleaved_view<const float>;
@@ -49,17 +51,17 @@ void set(View view, ptrdiff_t k, std::complex<double> value) {
 }
 
 /// a - i b
-ZDSP_COMPLEX4_INLINE complex4 minus_i(complex4 a, complex4 b) {
+ZELVO_FORCE_INLINE complex4 minus_i(complex4 a, complex4 b) {
     return {a.re + b.im, a.im - b.re};
 }
 
 /// a + i b
-ZDSP_COMPLEX4_INLINE complex4 plus_i(complex4 a, complex4 b) {
+ZELVO_FORCE_INLINE complex4 plus_i(complex4 a, complex4 b) {
     return {a.re - b.im, a.im + b.re};
 }
 
 /// The four-point transform of x0 to x3.
-ZDSP_COMPLEX4_INLINE std::array<complex4, 4> butterfly4(complex4 x0, complex4 x1, complex4 x2, complex4 x3) {
+ZELVO_FORCE_INLINE std::array<complex4, 4> butterfly4(complex4 x0, complex4 x1, complex4 x2, complex4 x3) {
     const complex4 even_sum = x0 + x2;
     const complex4 even_difference = x0 - x2;
     const complex4 odd_sum = x1 + x3;
@@ -70,7 +72,7 @@ ZDSP_COMPLEX4_INLINE std::array<complex4, 4> butterfly4(complex4 x0, complex4 x1
 
 /// The four-point transform of the values `spacing` apart from k on.
 template <class Source>
-ZDSP_COMPLEX4_INLINE std::array<complex4, 4> dft4(Source source, ptrdiff_t k, ptrdiff_t spacing) {
+ZELVO_FORCE_INLINE std::array<complex4, 4> dft4(Source source, ptrdiff_t k, ptrdiff_t spacing) {
     const complex4 x0 = source.load(k);
     const complex4 x2 = source.load(k + 2 * spacing);
     const complex4 x1 = source.load(k + spacing);
@@ -79,7 +81,7 @@ ZDSP_COMPLEX4_INLINE std::array<complex4, 4> dft4(Source source, ptrdiff_t k, pt
 }
 
 /// A complex value in every lane.
-ZDSP_COMPLEX4_INLINE complex4 broadcast(const float* value) {
+ZELVO_FORCE_INLINE complex4 broadcast(const float* value) {
 #if defined(__ARM_NEON)
     return {vld1q_dup_f32(value), vld1q_dup_f32(value + 1)};
 #else
@@ -88,8 +90,8 @@ ZDSP_COMPLEX4_INLINE complex4 broadcast(const float* value) {
 }
 
 /// Stores lane j of y0 to y3 as the values k + 4 j to k + 4 j + 3.
-ZDSP_COMPLEX4_INLINE void store_transposed(packed_output output, ptrdiff_t k, complex4 y0, complex4 y1,
-                                           complex4 y2, complex4 y3) {
+ZELVO_FORCE_INLINE void store_transposed(packed_output output, ptrdiff_t k, complex4 y0, complex4 y1,
+                                         complex4 y2, complex4 y3) {
 #if defined(__arm__) && defined(__ARM_NEON)
     // Zips of y0 with y2 and of y1 with y3 give pairs that four-way interleaving stores put side by side.
     // The stores take their registers in a fixed pattern, which the compiler does not find by itself.
@@ -138,17 +140,17 @@ void first_pass(packed_output output, Source source, packed_input twiddles, ptrd
 /// The twiddles of legs 1 to 3 of a group, complex values that every lane shares.
 class leg_twiddles {
 public:
-    ZDSP_COMPLEX4_INLINE explicit leg_twiddles(const float* values)
 #if defined(__ARM_NEON)
-        : first_two_(vld1q_f32(values)), third_(vld1_f32(values + 4)){}
+    ZELVO_FORCE_INLINE explicit leg_twiddles(const float* values)
+        : first_two_(vld1q_f32(values)), third_(vld1_f32(values + 4)) {}
 #else
-        : legs_{broadcast(values), broadcast(values + 2), broadcast(values + 4)} {
-    }
+    ZELVO_FORCE_INLINE explicit leg_twiddles(const float* values)
+        : legs_{broadcast(values), broadcast(values + 2), broadcast(values + 4)} {}
 #endif
 
-          /// The same bits as the product of complex4 values.
-          template <int Leg>
-          ZDSP_COMPLEX4_INLINE complex4 turn(complex4 y) const {
+    /// The same bits as the product of complex4 values.
+    template <int Leg>
+    ZELVO_FORCE_INLINE complex4 turn(complex4 y) const {
 #if defined(__ARM_NEON)
         // Multiplications by a lane spare the registers of broadcast copies.
         const float32x2_t w = Leg == 1   ? vget_low_f32(first_two_)
@@ -172,8 +174,8 @@ private:
 
 /// Stores y0 to y3 at k, k + spacing, k + 2 spacing and k + 3 spacing.
 template <class Sink>
-ZDSP_COMPLEX4_INLINE void store_spaced(Sink sink, ptrdiff_t k, ptrdiff_t spacing, complex4 y0, complex4 y1,
-                                       complex4 y2, complex4 y3) {
+ZELVO_FORCE_INLINE void store_spaced(Sink sink, ptrdiff_t k, ptrdiff_t spacing, complex4 y0, complex4 y1,
+                                     complex4 y2, complex4 y3) {
     sink.store(k, y0);
     sink.store(k + spacing, y1);
     sink.store(k + 2 * spacing, y2);
@@ -182,9 +184,9 @@ ZDSP_COMPLEX4_INLINE void store_spaced(Sink sink, ptrdiff_t k, ptrdiff_t spacing
 
 #if defined(__arm__) && defined(__ARM_NEON)
 /// Four complex4 values from their parts, interleaved, `spacing` complex values apart from `data` on.
-ZDSP_COMPLEX4_INLINE void store_spaced_parts(float* data, ptrdiff_t spacing, float32x4_t re0, float32x4_t im0,
-                                             float32x4_t re1, float32x4_t im1, float32x4_t re2,
-                                             float32x4_t im2, float32x4_t re3, float32x4_t im3) {
+ZELVO_FORCE_INLINE void store_spaced_parts(float* data, ptrdiff_t spacing, float32x4_t re0, float32x4_t im0,
+                                           float32x4_t re1, float32x4_t im1, float32x4_t re2, float32x4_t im2,
+                                           float32x4_t re3, float32x4_t im3) {
     // Two-way interleaving stores, each of a pair of registers that the compiler does not pair by itself.
     register float32x4_t r0 asm("q8") = re0;
     register float32x4_t i0 asm("q9") = im0;
@@ -204,21 +206,20 @@ ZDSP_COMPLEX4_INLINE void store_spaced_parts(float* data, ptrdiff_t spacing, flo
                  : "memory");
 }
 
-ZDSP_COMPLEX4_INLINE void store_spaced(interleaved_view<float> sink, ptrdiff_t k, ptrdiff_t spacing,
-                                       complex4 y0, complex4 y1, complex4 y2, complex4 y3) {
+ZELVO_FORCE_INLINE void store_spaced(interleaved_view<float> sink, ptrdiff_t k, ptrdiff_t spacing,
+                                     complex4 y0, complex4 y1, complex4 y2, complex4 y3) {
     store_spaced_parts(&sink.re(k), spacing, y0.re, y0.im, y1.re, y1.im, y2.re, y2.im, y3.re, y3.im);
 }
 
-ZDSP_COMPLEX4_INLINE void store_spaced(exchanged<interleaved_view<float>> sink, ptrdiff_t k,
-                                       ptrdiff_t spacing, complex4 y0, complex4 y1, complex4 y2,
-                                       complex4 y3) {
+ZELVO_FORCE_INLINE void store_spaced(exchanged<interleaved_view<float>> sink, ptrdiff_t k, ptrdiff_t spacing,
+                                     complex4 y0, complex4 y1, complex4 y2, complex4 y3) {
     store_spaced_parts(&sink.view.re(k), spacing, y0.im, y0.re, y1.im, y1.re, y2.im, y2.re, y3.im, y3.re);
 }
 #endif
 
 template <class View>
-ZDSP_COMPLEX4_INLINE void store_spaced(scaled<View> sink, ptrdiff_t k, ptrdiff_t spacing, complex4 y0,
-                                       complex4 y1, complex4 y2, complex4 y3) {
+ZELVO_FORCE_INLINE void store_spaced(scaled<View> sink, ptrdiff_t k, ptrdiff_t spacing, complex4 y0,
+                                     complex4 y1, complex4 y2, complex4 y3) {
     store_spaced(sink.view, k, spacing, y0 * sink.gain, y1 * sink.gain, y2 * sink.gain, y3 * sink.gain);
 }
 

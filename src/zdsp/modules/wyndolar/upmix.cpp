@@ -18,6 +18,13 @@ constexpr int k_num_inputs = 2;
 constexpr int k_main_channels = 3;
 constexpr int k_max_lfe_channels = ZDSP_UPMIX_MAX_OUTPUTS - k_main_channels;
 
+/// Where the bass goes. A mode is its number of bass channels.
+enum class bass_mode : std::int32_t {
+    in_the_sides = 0, ///< Back into left and right.
+    mixed = 1,        ///< The mean of both sides, in one channel.
+    one_a_side = 2,   ///< Each side's in a channel of its own.
+};
+
 /// A bin that is this quiet on either side is left where it is.
 constexpr float k_power_threshold = 0.01048576f;
 
@@ -45,67 +52,8 @@ struct bin_shares {
     Float4 ambience;
 };
 
-// Everything the loop over the bins is made of is forced inline, so that its constants stay in registers.
-#define ZDSP_UPMIX_INLINE ZDSP_COMPLEX4_INLINE
-
-#if defined(__arm__) && defined(__ARM_NEON)
-/// a <= b and a > b as one instruction each, and choices by their masks.
-// GCC compares float vectors for ARMv7 lane by lane in scalar code, as NEON flushes subnormals; these
-// operands come from NEON arithmetic, which has flushed them already.
-ZDSP_UPMIX_INLINE uint32x4_t less_equal(Float4 a, Float4 b) {
-    uint32x4_t mask;
-    asm("vcge.f32 %q0, %q1, %q2"
-        : "=w"(mask)
-        : "w"(static_cast<float32x4_t>(b)), "w"(static_cast<float32x4_t>(a)));
-    return mask;
-}
-
-ZDSP_UPMIX_INLINE uint32x4_t greater(Float4 a, Float4 b) {
-    uint32x4_t mask;
-    asm("vcgt.f32 %q0, %q1, %q2"
-        : "=w"(mask)
-        : "w"(static_cast<float32x4_t>(a)), "w"(static_cast<float32x4_t>(b)));
-    return mask;
-}
-
-/// Four scalar divisions, as NEON has none that rounds correctly.
-ZDSP_UPMIX_INLINE Float4 divide(Float4 a, Float4 b) {
-    // The lanes of q0 and q1 are the single registers s0 to s7, so no lane has to move out and back.
-    register float32x4_t dividend asm("q0") = a;
-    register float32x4_t divisor asm("q1") = b;
-    asm("vdiv.f32 s0, s0, s4\n\t"
-        "vdiv.f32 s1, s1, s5\n\t"
-        "vdiv.f32 s2, s2, s6\n\t"
-        "vdiv.f32 s3, s3, s7"
-        : "+w"(dividend)
-        : "w"(divisor));
-    const float32x4_t quotient = dividend;
-    return quotient;
-}
-
-ZDSP_UPMIX_INLINE Float4 select(uint32x4_t mask, Float4 if_true, Float4 if_false) {
-    return vbslq_f32(mask, if_true, if_false);
-}
-#else
-ZDSP_UPMIX_INLINE auto less_equal(Float4 a, Float4 b) {
-    return a <= b;
-}
-
-ZDSP_UPMIX_INLINE auto greater(Float4 a, Float4 b) {
-    return a > b;
-}
-
-ZDSP_UPMIX_INLINE Float4 select(xsimd::batch_bool<float, simd::Arch> mask, Float4 if_true, Float4 if_false) {
-    return xsimd::select(mask, if_true, if_false);
-}
-
-ZDSP_UPMIX_INLINE Float4 divide(Float4 a, Float4 b) {
-    return simd::divide(a, b);
-}
-#endif
-
 /// cos(x pi / 2) for x from -1 to 1. The series is within 1e-8 there.
-ZDSP_UPMIX_INLINE Float4 quarter_cosine(Float4 x) {
+ZELVO_FORCE_INLINE Float4 quarter_cosine(Float4 x) {
     constexpr std::array k_series{-1.0f / 3628800, 1.0f / 40320, -1.0f / 720, 1.0f / 24, -1.0f / 2, 1.0f};
     const Float4 angle = x * (std::numbers::pi_v<float> / 2);
     const Float4 square = angle * angle;
@@ -116,25 +64,26 @@ ZDSP_UPMIX_INLINE Float4 quarter_cosine(Float4 x) {
     return sum;
 }
 
-ZDSP_UPMIX_INLINE bin_shares estimate_shares(complex4 left, complex4 right) {
+ZELVO_FORCE_INLINE bin_shares estimate_shares(complex4 left, complex4 right) {
     const Float4 zero(0.0f);
     const Float4 one(1.0f);
     const Float4 left_power = left.re * left.re + left.im * left.im;
     const Float4 right_power = right.re * right.re + right.im * right.im;
-    const auto quiet = less_equal(xsimd::min(left_power, right_power), Float4(k_power_threshold));
+    const auto quiet = simd::lessOrEqual(xsimd::min(left_power, right_power), Float4(k_power_threshold));
 
-    const Float4 imbalance = xsimd::abs(divide(right_power - left_power, left_power + right_power));
+    const Float4 imbalance = xsimd::abs(simd::divide(right_power - left_power, left_power + right_power));
     const Float4 centrality = quarter_cosine(imbalance);
     const Float4 correlation = left.re * right.re + left.im * right.im;
-    const Float4 in_phase = divide(correlation * correlation, left_power * right_power);
+    const Float4 in_phase = simd::divide(correlation * correlation, left_power * right_power);
     const Float4 quadrature = one - in_phase;
 
     // What the sides share is the center, unless they are more than 90 degrees apart.
     const Float4 common = in_phase * centrality * centrality;
-    const Float4 center = select(greater(correlation, zero), common, zero);
+    const Float4 center = simd::select(simd::greaterThan(correlation, zero), common, zero);
     const Float4 direct = in_phase - common + quadrature * imbalance;
     const Float4 ambience = quadrature * (one - imbalance) + (common - center);
-    return {select(quiet, one, direct), select(quiet, zero, center), select(quiet, zero, ambience)};
+    return {simd::select(quiet, one, direct), simd::select(quiet, zero, center),
+            simd::select(quiet, zero, ambience)};
 }
 
 /// The part gains, one in every lane.
@@ -149,9 +98,9 @@ struct lane_gains {
     Float4 lfe;
 };
 
-/// Bins k to k + 3: the inputs in the first two channels become the outputs. `LfeMode` is 0, 1 or 2.
-template <int LfeMode>
-ZDSP_UPMIX_INLINE void
+/// Bins k to k + 3: the inputs in the first two channels become the outputs.
+template <bass_mode Bass>
+ZELVO_FORCE_INLINE void
 split_four_bins(const std::array<zdsp::interleaved_view<float>, ZDSP_UPMIX_MAX_OUTPUTS>& channels,
                 const lane_gains& gain, const float* weights, int k) {
     const complex4 left = channels[0].load(k);
@@ -171,10 +120,10 @@ split_four_bins(const std::array<zdsp::interleaved_view<float>, ZDSP_UPMIX_MAX_O
     complex4 left_out = left_high * staying + difference;
     complex4 right_out = right_high * staying - difference;
 
-    if constexpr (LfeMode == 0) {
+    if constexpr (Bass == bass_mode::in_the_sides) {
         left_out = left_out + left_bass;
         right_out = right_out + right_bass;
-    } else if constexpr (LfeMode == 1) {
+    } else if constexpr (Bass == bass_mode::mixed) {
         channels[k_main_channels].store(k, (left_bass + right_bass) * Float4(0.5f));
     } else {
         channels[k_main_channels].store(k, left_bass);
@@ -186,23 +135,24 @@ split_four_bins(const std::array<zdsp::interleaved_view<float>, ZDSP_UPMIX_MAX_O
 }
 
 /// Bins 0 to `end` - 1, four at a time; `end` is a multiple of 4.
-template <int LfeMode>
+template <bass_mode Bass>
 void split_bins(const zdsp_upmix& self, zdsp_complex* const* spectra, const float* weights, int end) {
     std::array<zdsp::interleaved_view<float>, ZDSP_UPMIX_MAX_OUTPUTS> channels{};
     for (int c = 0; c < ZDSP_UPMIX_MAX_OUTPUTS; ++c)
         channels[c].data = reinterpret_cast<float*>(spectra[c]);
     const lane_gains gains(self.gains);
     for (int k = 0; k < end; k += simd::kLanes)
-        split_four_bins<LfeMode>(channels, gains, weights, k);
+        split_four_bins<Bass>(channels, gains, weights, k);
 }
 
 void split_bins(const zdsp_upmix& self, zdsp_complex* const* spectra, const float* weights, int end) {
-    if (self.lfe_mode == 0)
-        split_bins<0>(self, spectra, weights, end);
-    else if (self.lfe_mode == 1)
-        split_bins<1>(self, spectra, weights, end);
+    const auto mode = static_cast<bass_mode>(self.lfe_mode);
+    if (mode == bass_mode::in_the_sides)
+        split_bins<bass_mode::in_the_sides>(self, spectra, weights, end);
+    else if (mode == bass_mode::mixed)
+        split_bins<bass_mode::mixed>(self, spectra, weights, end);
     else
-        split_bins<2>(self, spectra, weights, end);
+        split_bins<bass_mode::one_a_side>(self, spectra, weights, end);
 }
 
 /// The Nyquist bin fills no vector, so it takes a detour through padded copies.
