@@ -76,8 +76,8 @@ enum {
     ZELVO_FORMAT_INT32 = 2,
     ZELVO_FORMAT_Q31 = 3,            /**< The same as ZELVO_FORMAT_INT32. */
     ZELVO_FORMAT_FLOAT = 4,          /**< Full scale is 1.0. */
-    ZELVO_FORMAT_INT24_IN_32 = 5,    /**< A 24-bit value, sign-extended to 32 bits; see ZELVO_FORMAT_ADD. */
-    ZELVO_FORMAT_INT24_PACKED = 6,   /**< Three bytes, the least significant first. */
+    ZELVO_FORMAT_INT24_IN_32 = 5,    /**< A 24-bit value in 4 bytes, sign-extended; see ZELVO_FORMAT_ADD. */
+    ZELVO_FORMAT_INT24_PACKED = 6,   /**< A 24-bit value in 3 bytes, the least significant first. */
     ZELVO_FORMAT_JUCE_BUFFER = 1000, /**< A juce::AudioBuffer<float> of the library's JUCE version. */
 
     ZELVO_FORMAT_PLANAR = 4096, /**< Flag, for encodings 1 to 6: an array of one pointer a channel. */
@@ -137,7 +137,9 @@ ZELVO_API const ZelvoConfigurationInfo* Zelvo_enumConfigurations(unsigned int co
 ZELVO_API int Zelvo_getConfigIndexFromName(const char* name);
 
 /**
- * Makes an unprepared instance with the configuration's first (or last used) preset loaded.
+ * Makes an unprepared instance with a preset loaded: the one that the configuration's attribute last_preset
+ * names, or else its first preset in the document, whatever its index. Only the tuning sets last_preset:
+ * loading a preset in one instance does not change what the next one starts with.
  * ZELVO_ERROR_NOT_AVAILABLE when there is no such configuration or it cannot be built.
  */
 ZELVO_API ZelvoErrorCode Zelvo_create(ZelvoObj** handleOut, int configurationIndex);
@@ -173,6 +175,9 @@ ZELVO_API ZelvoErrorCode Zelvo_prepareToPlay(ZelvoObj* handle, int sampleRate, i
  * ZELVO_ERROR_NOT_AVAILABLE  The instance is not prepared. The output is untouched.
  * ZELVO_ERROR_PARAMETER      numFrames is negative.
  * ZELVO_ERROR_FAILED         A format is not supported, or an effect failed and left a gap of silence.
+ *                            Input in such a format, one with ZELVO_FORMAT_ADD too, counts as silence: a
+ *                            plain output is zeroed once the sound in flight has played. Output in such a
+ *                            format is untouched.
  */
 ZELVO_API ZelvoErrorCode Zelvo_processBlock(ZelvoObj* handle, const void* input, void* output, int numFrames);
 
@@ -185,7 +190,8 @@ ZELVO_API ZelvoErrorCode Zelvo_releaseResources(ZelvoObj* handle);
 /**
  * Gives the delay from input to output, in frames at the processing rate (44100 or 48000 Hz): 1024 plus the
  * effects' own. At twice that rate the output is 2 * latency + 47 frames late, at four times
- * 4 * latency + 119. A preset or a control may change it.
+ * 4 * latency + 119. A preset or a control may change it. It gives at most 1024 + 2^24 (16,778,240), even for
+ * effects that delay by more, such as 1,025 Delay processors of 16,384 frames.
  */
 ZELVO_API ZelvoErrorCode Zelvo_getLatency(ZelvoObj* handle, int* latencyOut);
 
@@ -341,8 +347,11 @@ ZELVO_API ZelvoErrorCode Zelvo_SFX_getLoadedPreset(ZelvoObj* handle, int* indexO
  * Crossfades
  *
  * To move a running stream to another instance, call zelvort_crossfade in place of Zelvo_processBlock until
- * it reports the end. The old instance fades out while the new one fills its delay, then the new one fades
- * in; each phase lasts twice the difference of their latencies, and at least 4096 frames.
+ * it reports the end. The old instance fades out while the new one already runs, unheard, then the new one
+ * fades in. Each phase lasts twice the difference of their latencies, and at least 4096 frames: the
+ * latencies count frames at the processing rate, as Zelvo_getLatency gives them, and the phase counts
+ * frames of the host's stream. To fade back, call Zelvo_reset on the idle instance first, or it may play
+ * the sound that it still holds.
  *
  * A null or invalid handle stands for the unprocessed signal; an unprepared instance is silent. While a
  * crossfade function runs, no other thread may use its state, or prepare or process its instances.

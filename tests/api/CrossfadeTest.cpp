@@ -192,7 +192,8 @@ TEST(Crossfade, RefusesWhatItCannotServe) {
 
 TEST(Crossfade, RefusesAScratchBufferBeyondWhatMemoryCanAddress) {
     if constexpr (sizeof(void*) > 4)
-        GTEST_SKIP() << "Such a buffer is only refused where its size in bytes does not fit in a pointer";
+        GTEST_SKIP() << "On 64 bits these sizes fit in a pointer, so the test would allocate 4 GiB and more "
+                        "instead of seeing them refused. It runs on ARMv7";
     const TestHost mono = gainInstance(1.0f);
     zelvort_crossfade_state* state = nullptr;
     // 2^32 bytes, and 2^33 less 4: counted in 32 bits, they would come out at 0 and at -4.

@@ -66,7 +66,8 @@ TEST_F(ZelvoConfigCommand, ABadSourceIsReportedAndLeavesNoOutput) {
     const std::pair<const char*, const char*> cases[] = {
         {"<a>\n<Configuration>\n</a>", "source.xml:3: unexpected </a>"},
         {"<a><Configuration name='b & c'/></a>", "source.xml:1: malformed XML"},
-        {"<a><Configuration><Assets folder='gone'/></Configuration></a>", "cannot find 'gone'"},
+        {"<a><Configuration><Assets folder='gone'/></Configuration></a>",
+         "cannot find 'gone' in .; name the folder that holds it with --search"},
         {"<a><Configuration><MetaParameterSettings file='bad.txtpb'/></Configuration></a>", "no_such_field"},
     };
     for (const auto& [source, message] : cases) {
