@@ -161,7 +161,8 @@ ZELVO_API ZelvoErrorCode Zelvo_destroy(ZelvoObj* handle);
  * presetIndex       The preset to load unless it is loaded already, or ZELVO_KEEP_PRESET.
  *
  * Other values give ZELVO_ERROR_PARAMETER and change nothing. Formats are checked only by
- * Zelvo_processBlock.
+ * Zelvo_processBlock. ZELVO_ERROR_FAILED when an effect refused the preset: the stream is prepared all the
+ * same, with the preset applied as far as it went, as by Zelvo_loadPreset.
  */
 ZELVO_API ZelvoErrorCode Zelvo_prepareToPlay(ZelvoObj* handle, int sampleRate, int numInputChannels,
                                              int maxFrames, ZelvoSampleFormat inputFormat,

@@ -34,18 +34,23 @@ ZelvoErrorCode Zelvo_prepareToPlay(ZelvoObj* handle, int sampleRate, int numInpu
             !(keepPreset || isPresetIndex(instance, presetIndex)))
             return ZELVO_ERROR_PARAMETER;
 
-        const juce::String preset = keepPreset ? "keep current" : presetNameAt(instance, presetIndex);
-        if (!keepPreset && preset != instance.getLoadedPresetName() && !instance.loadPreset(preset))
-            return ZELVO_ERROR_FAILED;
+        // A preset that an effect refuses stays applied as far as it went, as Zelvo_loadPreset leaves it. The
+        // stream is prepared all the same: a host that plays on hands over buffers of the new layout.
+        bool presetTaken = true;
+        if (!keepPreset) {
+            const juce::String requested = presetNameAt(instance, presetIndex);
+            presetTaken = requested == instance.getLoadedPresetName() || instance.loadPreset(requested);
+        }
 
         instance.getProcessorChain().prepare(numInputChannels, instance.getNumOutputChannels(), sampleRate,
                                              maxFrames, instance.isMonoTarget(), inputFormat, outputFormat);
+        const juce::String preset = keepPreset ? "keep current" : instance.getLoadedPresetName();
         logMessage(kLogInfo,
                    "(%" PRIXPTR "): Prepared with conf: '%s' \n preset: '%s' \n samplerate: %d \n"
                    " nChannelsIn: %d \n maxFrames: %d \n inFmt/outFmt: %d/%d",
                    addressOf(handle), instance.getName().toRawUTF8(), preset.toRawUTF8(), sampleRate,
                    numInputChannels, maxFrames, inputFormat, outputFormat);
-        return ZELVO_OK;
+        return presetTaken ? ZELVO_OK : ZELVO_ERROR_FAILED;
     });
 }
 

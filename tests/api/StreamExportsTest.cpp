@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <future>
 
@@ -73,6 +74,84 @@ TEST(StreamExports, PrepareLoadsAPresetOnlyWhenItIsAnother) {
     EXPECT_EQ(loads, 1);
     EXPECT_TRUE(log.contains(kLogInfo, "Prepared with conf: 'Test' \n preset: 'Other' \n samplerate: 48000 \n"
                                        " nChannelsIn: 2 \n maxFrames: 16 \n inFmt/outFmt: 1/1"));
+}
+
+struct Stream {
+    int rate, channels, format;
+};
+
+size_t sampleSize(int format) {
+    return format == ZELVO_FORMAT_INT16 ? sizeof(int16_t) : sizeof(float);
+}
+
+/// Interleaved samples of these values in 1/32768, in exactly as many bytes as the format takes, so that
+/// any access beyond them is out of bounds.
+std::vector<std::byte> encode(const std::vector<int>& values, int format) {
+    std::vector<std::byte> bytes(values.size() * sampleSize(format));
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto whole = static_cast<int16_t>(values[i]);
+        const float fraction = static_cast<float>(values[i]) / 32768.0f;
+        std::memcpy(&bytes[i * sampleSize(format)],
+                    format == ZELVO_FORMAT_INT16 ? static_cast<const void*>(&whole) : &fraction,
+                    sampleSize(format));
+    }
+    return bytes;
+}
+
+std::vector<int> decode(const std::vector<std::byte>& bytes, int format) {
+    std::vector<int> values(bytes.size() / sampleSize(format));
+    for (size_t i = 0; i < values.size(); ++i) {
+        int16_t whole = 0;
+        float fraction = 0;
+        std::memcpy(format == ZELVO_FORMAT_INT16 ? static_cast<void*>(&whole) : &fraction,
+                    &bytes[i * sampleSize(format)], sampleSize(format));
+        values[i] = format == ZELVO_FORMAT_INT16 ? whole : static_cast<int>(std::lround(fraction * 32768.0f));
+    }
+    return values;
+}
+
+/// Only the preset fails: the host plays on with buffers of the stream that it asked for.
+TEST(StreamExports, APrepareWhosePresetIsRefusedStillPreparesTheStream) {
+    const Stream narrow{44100, 1, ZELVO_FORMAT_INT16};
+    const Stream wide{48000, 2, ZELVO_FORMAT_FLOAT};
+    constexpr int kBlock = TestHost::kEngineBlock;
+    for (const auto& [before, after] : {std::pair{narrow, wide}, std::pair{wide, narrow}}) {
+        SCOPED_TRACE(after.channels);
+        const TestHost host(fakeTuning());
+        auto& processor = host.processor<FakeProcessor>();
+        ASSERT_EQ(Zelvo_prepareToPlay(host.handle(), before.rate, before.channels, kBlock, before.format,
+                                      before.format, 0),
+                  ZELVO_OK);
+        processor.onPreset = throwBroken;
+        const LogCapture log;
+        EXPECT_EQ(Zelvo_prepareToPlay(host.handle(), after.rate, after.channels, kBlock, after.format,
+                                      after.format, 1),
+                  ZELVO_ERROR_FAILED);
+        EXPECT_TRUE(log.contains(kLogError, "broken"));
+        const std::string stream = " samplerate: " + std::to_string(after.rate) +
+                                   " \n nChannelsIn: " + std::to_string(after.channels) +
+                                   " \n maxFrames: 1024";
+        EXPECT_TRUE(log.contains(kLogInfo, "preset: 'Main' \n" + stream));
+        EXPECT_EQ(processor.getSampleRate(), after.rate);
+        EXPECT_EQ(processor.getTotalNumInputChannels(), after.channels);
+
+        // The fake passes its input on, one engine block late, to both output channels of the configuration;
+        // a single input channel leaves the second silent.
+        std::vector<int> input;
+        std::vector<int> expected(size_t{2} * kBlock);
+        for (int frame = 0; frame < 2 * kBlock; ++frame) {
+            const int value = 1 + frame % 1000;
+            input.push_back(value);
+            if (after.channels == 2)
+                input.push_back(-value);
+            if (frame < kBlock)
+                expected.insert(expected.end(), {value, after.channels == 2 ? -value : 0});
+        }
+        const std::vector<std::byte> source = encode(input, after.format);
+        std::vector<std::byte> output(expected.size() * sampleSize(after.format));
+        ASSERT_EQ(Zelvo_processBlock(host.handle(), source.data(), output.data(), 2 * kBlock), ZELVO_OK);
+        EXPECT_EQ(decode(output, after.format), expected);
+    }
 }
 
 TEST(StreamExports, ProcessSaysWhyItCannot) {

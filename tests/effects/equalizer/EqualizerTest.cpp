@@ -101,19 +101,26 @@ TEST(Equalizer, GlidesUpAndBackDownAroundASwitch) {
     expectShelf({0});
 }
 
-/// A glide from flat is never louder than the input, so a stream may start with one.
+/// A glide from flat is never louder than the input, so a stream may start with one, even when a preset has
+/// just replaced a boost.
 TEST(Equalizer, EveryStreamGlidesFromFlatToItsLevels) {
     const Channels steady(2, Signal(kBlock, 0.25f));
     const double stepDb = 60.0 * kBlock / 48000;
-    enum class When { beforePrepare, afterPrepare, atReset };
-    for (const When when : {When::beforePrepare, When::afterPrepare, When::atReset}) {
+    enum class When { beforePrepare, afterPrepare, presetAfterPrepare, atReset };
+    for (const When when :
+         {When::beforePrepare, When::afterPrepare, When::presetAfterPrepare, When::atReset}) {
         SCOPED_TRACE(static_cast<int>(when));
-        TestHost host({.types = {"Equalizer"}, .preset = "<Equalizer normalizeGain='0'/>"});
+        TestHost host(
+            {.types = {"Equalizer"},
+             .preset = "<Equalizer normalizeGain='0'><BandGains 0='6'/></Equalizer>",
+             .otherPresets = {{"Cut", "<Equalizer normalizeGain='0'><BandGains 0='-6'/></Equalizer>"}}});
         if (when == When::beforePrepare)
             Zelvo_MultiBandEQ_setLevel(host.handle(), 0, -6);
         host.prepare();
         if (when == When::afterPrepare)
             Zelvo_MultiBandEQ_setLevel(host.handle(), 0, -6);
+        if (when == When::presetAfterPrepare)
+            host.loadPreset("Cut");
         if (when == When::atReset) {
             Zelvo_MultiBandEQ_setLevel(host.handle(), 0, -6);
             host.render(Channels(2, Signal(5 * kBlock, 0.25f)));

@@ -28,5 +28,15 @@ TEST(EqProcessor, TheFirstPresetLaterOnesAndEditsAreAllHeard) {
     EXPECT_NEAR(gainDbAt(5745), 0.0, 0.01);
 }
 
+TEST(EqProcessor, APresetLoadedBetweenThePrepareAndTheFirstBlockIsHeardAtOnce) {
+    TestHost host({.types = {"eq_dsp"},
+                   .preset = "<eq_dsp band6='6'/>",
+                   .otherPresets = {{"Treble", "<eq_dsp band6='-4'/>"}}});
+    host.prepare();
+    host.loadPreset("Treble");
+    const Signal tone = sine(2048, 5745, 48000);
+    EXPECT_NEAR(toDb(amplitudeAt(tail(host.render({tone, tone})[1], 1024), 5745, 48000)), -4.0, 0.05);
+}
+
 } // namespace
 } // namespace zelvo::test

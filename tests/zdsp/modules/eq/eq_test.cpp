@@ -100,6 +100,7 @@ TEST_F(Eq, GainsGivenBeforeTheFirstPrepareApplyAtOnceWithTheirBoostsCompensated)
 
 TEST_F(Eq, TwelveDecibelsGlideAwayIn38BlocksAndThenTheFiltersStop) {
     eq.prepare();
+    eq.run(Channels(2, Signal(256))); // Changes made before the first block need no glide.
     ASSERT_EQ(eq.set_float(k_index_gains << 8 | 3, 12), ZDSP_OK);
     EXPECT_EQ(eq.set_float(k_index_gains << 8 | 7, 12), ZDSP_ERR_CHANNELS);
     eq.run(Channels(2, Signal(size_t{38} * 256)));
@@ -148,6 +149,37 @@ TEST_F(Eq, StreamsAfterTheFirstBlockGlideFromFlat) {
             EXPECT_NEAR(block_db(), level_db, 0.1);
         eq.run({sine(48000, 974, 48000), sine(48000, 974, 48000)});
         EXPECT_NEAR(block_db(), -12, 0.1);
+    }
+}
+
+/// Whichever call changes the gains after the prepare, the first block plays the new ones.
+TEST(EqFirstBlock, PlaysTheLatestChangeAtOnce) {
+    const std::string boost = gains_blob({0, 0, 0, 6, 0, 0, 0});
+    const std::string cut = gains_blob({0, 0, 0, -12, 0, 0, 0});
+    struct Case {
+        const char* name;
+        std::string gains_before;
+        int enabled_before;
+        std::function<zdsp_status(test_module&)> change;
+        double level_db;
+    };
+    for (const auto& [name, gains_before, enabled_before, change, level_db] : {
+             Case{"gains", boost, 1, [&](test_module& eq) { return eq.set_blob(k_gains_blob, cut); }, -12},
+             Case{"one gain", boost, 1,
+                  [](test_module& eq) { return eq.set_float(k_index_gains << 8 | 3, -12); }, -12},
+             Case{"switched on by value", cut, 0,
+                  [](test_module& eq) { return eq.set_float(k_enable_blob, 1); }, -12},
+             Case{"switched off", cut, 1, [](test_module& eq) { return eq.set_blob(k_enable_blob, word(0)); },
+                  0},
+         }) {
+        SCOPED_TRACE(name);
+        test_module eq{zdsp_eq_get_memory_size(), zdsp_eq_init};
+        eq.set_blob(k_enable_blob, word(enabled_before));
+        eq.set_blob(k_gains_blob, gains_before);
+        ASSERT_EQ(eq.prepare(), ZDSP_OK);
+        ASSERT_EQ(change(eq), ZDSP_OK);
+        const Signal tone = sine(512, 974, 48000);
+        EXPECT_NEAR(toDb(peak(tail(eq.run({tone, tone})[0], 64))), level_db, 0.1);
     }
 }
 
