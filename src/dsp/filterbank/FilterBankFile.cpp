@@ -1,6 +1,7 @@
 #include "dsp/filterbank/FilterBankFile.h"
 
 #include "dsp/taps/TapCoding.h"
+#include "zdsp/core/claimed_latency.h"
 #include "zdsp/core/filter_bounds.h"
 
 #include <array>
@@ -84,8 +85,11 @@ void writeFilterBankChannel(const FilterBankChannel& channel, juce::XmlElement& 
 } // namespace
 
 bool FilterBankFilter::isUsable() const {
-    return !taps.empty() && zdsp::is_bounded_fir(taps) &&
-           zdsp::is_claimable_latency(avgDelaySamples, tapCount());
+    return !taps.empty() && zdsp::is_bounded_fir(taps);
+}
+
+int FilterBankFilter::boundedDelay() const {
+    return zdsp::usable_latency(avgDelaySamples);
 }
 
 const FilterBankFilter* FilterBankFile::findFilter(int channel, int sampleRate,

@@ -21,9 +21,11 @@ struct FilterBankFilter {
     FilterPhaseType phaseType = FilterPhaseType::NotSet;
 
     int tapCount() const { return static_cast<int>(taps.size()); }
-    /// At least one tap, all of them finite and together of a bounded gain, and a delay from 0 up to the
-    /// number of taps (zdsp/core/filter_bounds.h). The reader does not insist on it; its users do.
+    /// At least one tap, all of them finite and together of a bounded gain (zdsp/core/filter_bounds.h). The
+    /// reader does not insist on it; its users do.
     bool isUsable() const;
+    /// The stated delay as the latency counts it, which may lie past the taps (zdsp/core/claimed_latency.h).
+    int boundedDelay() const;
 };
 
 struct FilterBankChannel {

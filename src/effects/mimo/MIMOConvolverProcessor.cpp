@@ -2,6 +2,7 @@
 
 #include "framework/DecibelText.h"
 #include "framework/ParamContainer.h"
+#include "zdsp/core/claimed_latency.h"
 
 #include <algorithm>
 #include <memory>
@@ -122,8 +123,8 @@ MimoSlot::Format MIMOConvolverProcessor::currentFormat() const {
 
 void MIMOConvolverProcessor::reportLatency() {
     int latency = convolver_.isLoaded() ? convolver_.getBlockSize() : 0;
-    if (const MimoFilter* filter = slots_[activeSlot_].getFilter())
-        latency += zelvo::wholeLagSamples(filter->getSmoothingLagSamples(getSampleRate()));
+    if (const MimoFilter* filter = slots_[activeSlot_].getFilter(); filter && filter->hasSmoothingLag())
+        latency += zdsp::usable_lag(getSampleRate() * (filter->getSmoothingLag() / 1000.0f));
     setLatencySamples(isActive() ? latency : 0);
 }
 

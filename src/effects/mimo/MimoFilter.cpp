@@ -1,7 +1,5 @@
 #include "effects/mimo/MimoFilter.h"
 
-#include "zdsp/core/filter_bounds.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,14 +7,11 @@
 
 namespace {
 
-constexpr double kNoSmoothingLag = -1.0;
-
-/// Refuses a lag that no filter could have: negative but for the -1 that states none, or beyond float.
+/// As read in double and kept in float: a finite lag beyond float's range counts as its largest value.
 float smoothingLagOf(const juce::XmlElement& mimo) {
-    const double lagMs = mimo.getDoubleAttribute("SmoothLag_ms", kNoSmoothingLag);
-    if (lagMs != kNoSmoothingLag && !(lagMs >= 0.0 && lagMs <= std::numeric_limits<float>::max()))
-        throw std::runtime_error("Smoothing lag out of range!");
-    return static_cast<float>(lagMs);
+    const double lagMs = mimo.getDoubleAttribute("SmoothLag_ms", -1.0);
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::isfinite(lagMs) ? std::clamp(lagMs, -kLargest, kLargest) : lagMs);
 }
 
 int channelCount(const juce::XmlElement& mimo, const char* attribute) {
@@ -79,14 +74,6 @@ void MimoFilterSet::readCoefficients(const juce::XmlElement& mimo, int sampleRat
     }
 }
 
-int MimoFilterSet::longestFilter() const {
-    size_t longest = 0;
-    for (const auto& paths : coefficients)
-        for (const std::vector<float>& taps : paths)
-            longest = std::max(longest, taps.size());
-    return static_cast<int>(longest);
-}
-
 void MimoFilter::readFromXml(const juce::XmlElement& mimo) {
     if (!mimo.hasTagName("MIMO"))
         throw std::runtime_error("MIMO tag missing!");
@@ -107,10 +94,6 @@ void MimoFilter::readFromXml(const juce::XmlElement& mimo) {
     for (const int rate : sampleRatesIn(mimo)) {
         MimoFilterSet set;
         set.readCoefficients(mimo, rate, budget);
-        // No rate below 1 is ever played.
-        const double lagSamples = std::trunc(getSmoothingLagSamples(rate));
-        if (rate >= 1 && !zdsp::is_claimable_latency(lagSamples, set.longestFilter()))
-            throw std::runtime_error("Smoothing lag out of range!");
         filterSets.push_back(std::move(set));
     }
 }
@@ -120,18 +103,12 @@ const MimoFilterSet* MimoFilter::findFilterSet(int fs) const {
     return found != filterSets.end() ? &*found : nullptr;
 }
 
+bool MimoFilter::hasSmoothingLag() const {
+    return std::isfinite(smoothingLagMs) && smoothingLagMs >= 0.0f;
+}
+
 float MimoFilter::getSmoothingLag() const {
     if (!hasSmoothingLag())
         throw std::runtime_error("Smoothing lag information missing!");
     return smoothingLagMs;
-}
-
-double MimoFilter::getSmoothingLagSamples(double sampleRate) const {
-    return hasSmoothingLag() ? sampleRate * (smoothingLagMs / 1000.0f) : 0.0;
-}
-
-int zelvo::wholeLagSamples(double samples) {
-    // No filter can be later than it is long.
-    constexpr double kLongest = TapBudget::kTapsPerFile;
-    return samples > 0.0 ? static_cast<int>(std::min(samples, kLongest)) : 0;
 }

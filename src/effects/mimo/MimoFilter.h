@@ -11,9 +11,6 @@ struct MimoFilterSet {
     /// Gathers the "Coefficients" elements of one sample rate. `budget` is that of the whole file.
     void readCoefficients(const juce::XmlElement& mimo, int sampleRate, zelvo::TapBudget& budget);
 
-    /// The number of taps of the longest path.
-    int longestFilter() const;
-
     int fs = 0;
     int minPhase = 0; ///< Describes the filters, like `topology`; neither affects the sound.
     juce::String topology = "FIR";
@@ -26,25 +23,16 @@ struct MimoFilter {
     /// Null when the filter was not made for this rate.
     const MimoFilterSet* findFilterSet(int fs) const;
 
-    bool hasSmoothingLag() const { return smoothingLagMs >= 0.0f; }
+    /// Whether the lag is at least 0: one that is below 0 or not finite counts as none.
+    bool hasSmoothingLag() const;
     /// The delay that the filters themselves add, in milliseconds. Throws when there is none on record.
     float getSmoothingLag() const;
-    /// The lag in samples at a rate, not yet truncated; 0 without one.
-    double getSmoothingLagSamples(double sampleRate) const;
 
     int numInputs = 0;
     int numOutputs = 0;
     juce::StringArray outputNames;
     juce::StringArray inputNames;
     std::vector<MimoFilterSet> filterSets;
-    /// -1 when the file states none. Else finite, and at the rate of each set within its longest filter.
+    /// -1 when the file states none.
     float smoothingLagMs = -1.0f;
 };
-
-namespace zelvo {
-
-/// Truncates a lag in samples, within a bound that leaves room for the sum of a chain's latencies. The lag
-/// lies within the filters at the rate of each of their sets; this bounds it at any other rate.
-int wholeLagSamples(double samples);
-
-} // namespace zelvo

@@ -1,5 +1,6 @@
 #include "effects/mimo/MimoPreset.h"
 
+#include "zdsp/core/claimed_latency.h"
 #include "zdsp/core/filter_bounds.h"
 
 #include <zdsp_mimo_filter.pb.h>
@@ -40,7 +41,6 @@ MimoFilterSet decodeSet(const mimo_filter_m& matrix, int numInputs, int numOutpu
             set.coefficients[output].emplace_back(taps.begin(), taps.end());
         }
     }
-    require(zdsp::is_claimable_latency(matrix.filter_latency(), set.longestFilter()));
     return set;
 }
 
@@ -64,7 +64,7 @@ MimoFilter decodeFilter(const preset_m& message) {
 void encodeSet(const MimoFilter& filter, const MimoFilterSet& set, mimo_filter_m& matrix) {
     matrix.set_samplerate(set.fs);
     matrix.set_filter_latency(
-        zelvo::wholeLagSamples(filter.getSmoothingLag() * static_cast<float>(set.fs) / 1000.0f));
+        zdsp::usable_lag(filter.getSmoothingLag() * static_cast<float>(set.fs) / 1000.0f));
     for (int input = 0; input < filter.numInputs; ++input) {
         for (int output = 0; output < filter.numOutputs; ++output) {
             auto& encoded = *matrix.add_filter_mat()->mutable_filter();

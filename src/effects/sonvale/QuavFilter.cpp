@@ -67,7 +67,7 @@ private:
             block.latencySamples = mainTapOf(block.taps);
             block.linearGain = 1.0f;
         }
-        return zdsp::is_claimable_latency(block.latencySamples, static_cast<double>(block.taps.size()));
+        return true;
     }
 
     bool readValues(const juce::XmlElement& element, juce::int64 count, std::vector<float>& values) {

@@ -14,6 +14,7 @@ struct QuavCoefficients {
     juce::String topology;
     int sampleRate = 0;
     bool minimumPhase = false;
+    /// As the file states it, or the position of the largest positive tap where it states none or -1.
     int latencySamples = 0;
     /// Carried, and never applied.
     float linearGain = 0.0f;
@@ -43,8 +44,8 @@ public:
     QuavFilter(const juce::String& projectName, int channelCount);
 
     /// On failure the filter has no channels. A file fails when a coefficient, a section or the gain could
-    /// drive the sound out of range (zdsp/core/filter_bounds.h), or when a block claims a latency beyond its
-    /// taps; a block whose base64 has the wrong length is only left out.
+    /// drive the sound out of range (zdsp/core/filter_bounds.h); a block whose base64 has the wrong length is
+    /// only left out. A block's latency is taken as it states it (zdsp/core/claimed_latency.h).
     bool readFromXml(const juce::XmlElement& root, bool headerOnly);
     /// Whether the last read left a block out.
     bool hasDroppedBlocks() const { return droppedBlocks_; }

@@ -1,6 +1,6 @@
 #include "effects/sonvale/SonvaleConvolvers.h"
 
-#include "dsp/taps/TapCoding.h"
+#include "zdsp/core/claimed_latency.h"
 
 #include <algorithm>
 
@@ -21,10 +21,9 @@ SonvaleConvolvers::SonvaleConvolvers(Recipe from)
         }
         channels.emplace_back(block->taps.data(), block->sections.data(),
                               static_cast<int>(block->taps.size()), block->getNumSections());
-        totalLatency += juce::int64{block->latencySamples} + channels.back().getLatency();
+        totalLatency +=
+            zdsp::usable_latency(block->latencySamples) + juce::int64{channels.back().getLatency()};
     }
-    // Each claim lies within its filter, and no file holds more taps than this.
     if (numChannels > 0)
-        latency = static_cast<int>(
-            std::clamp<juce::int64>(totalLatency / numChannels, 0, zelvo::TapBudget::kTapsPerFile));
+        latency = static_cast<int>(totalLatency / numChannels);
 }

@@ -1,8 +1,7 @@
 /// The test that every filter from outside must pass: that no input within full scale can take its output out
 /// of float's range. FIR taps are bounded by their gain, recursive sections by their poles and numerators.
 /// A section's gain is only bounded by float itself (see `is_bounded_section`); designed sections in series
-/// are bounded together by their peak responses (see `k_max_series_gain`). The latency that a filter claims
-/// is bounded by its length (see `is_claimable_latency`).
+/// are bounded together by their peak responses (see `k_max_series_gain`).
 #pragma once
 
 #include <algorithm>
@@ -132,15 +131,6 @@ inline double peak_section_gain(double b0, double b1, double b2, double a1, doub
     const double most = std::max(detail::lower_peak_squared(b0, b1, b2, a1, a2),
                                  detail::lower_peak_squared(b0, -b1, b2, -a1, a2));
     return std::sqrt(std::max(most, 0.0));
-}
-
-/// Whether a filter of `num_taps` taps may claim to delay its input by `latency_samples`: from 0 up to its
-/// length, since no filter is later than it is long, and sections that continue a FIR begin after its last
-/// tap. Whoever reads a claim refuses the filter otherwise, as for taps out of bounds: a latency is added to
-/// the others of a chain, and sizes the delays that keep the other paths aligned with the filter. False for
-/// NaN. In double, so that every 32-bit claim and count compare exactly.
-inline bool is_claimable_latency(double latency_samples, double num_taps) {
-    return latency_samples >= 0.0 && latency_samples <= num_taps;
 }
 
 } // namespace zdsp

@@ -52,29 +52,25 @@ private:
             return false;
         zdsp_mimo_filter_entry& entry = set_.entries[num_entries_++];
         std::int32_t num_filters = 0;
-        std::int32_t longest = 0;
         auto on_filter = [&](pb_istream_t& field) {
-            return num_filters < set_.filters_per_entry &&
-                   read_filter(field, entry.filters[num_filters++], longest);
+            return num_filters < set_.filters_per_entry && read_filter(field, entry.filters[num_filters++]);
         };
         zdsp_mimo_filter_mimo_filter_m message{};
         message.filter_mat = field_callback(on_filter);
-        if (!read_message(stream, message) || !is_claimable_latency(message.filter_latency, longest))
+        if (!read_message(stream, message))
             return false;
         if (storing_)
             entry = {entry.filters, num_filters, message.samplerate, message.filter_latency};
         return true;
     }
 
-    /// `longest` grows to the filter's length.
-    bool read_filter(pb_istream_t& stream, zdsp_mimo_filter& filter, std::int32_t& longest) const {
+    bool read_filter(pb_istream_t& stream, zdsp_mimo_filter& filter) const {
         float_list_reader taps{storing_ ? filter.taps : nullptr, set_.max_taps};
         zdsp_mimo_filter_filter_m message{.filter = field_callback(taps)};
         if (!read_message(stream, message) || !is_bounded_gain(taps.absolute_sum))
             return false;
         if (storing_)
             filter.num_taps = taps.count;
-        longest = std::max(longest, taps.count);
         return true;
     }
 

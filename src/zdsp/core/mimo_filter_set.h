@@ -19,7 +19,7 @@ struct zdsp_mimo_filter_entry {
     zdsp_mimo_filter* filters;
     std::int32_t num_filters;
     std::int32_t sample_rate;
-    /// The delay that the filters are said to contain, in samples: from 0 to the length of the longest.
+    /// The delay that the filters are said to contain, in samples, as stated (claimed_latency.h).
     std::int32_t latency;
 };
 
@@ -59,8 +59,8 @@ std::uint32_t zdsp_mimo_filter_set_init(zdsp_mimo_filter_set** handle, std::int3
                                         std::int32_t filters_per_entry, std::int32_t max_taps,
                                         std::int8_t** running);
 
-/// Refuses, changing nothing, a preset that is malformed, exceeds a capacity, holds taps of too great a gain
-/// or has an entry that claims a latency outside 0 to the length of its longest filter (filter_bounds.h).
+/// Refuses, changing nothing, a preset that is malformed, exceeds a capacity or holds taps of too great a
+/// gain (filter_bounds.h).
 zdsp_status zdsp_mimo_filter_set_decode(zdsp_mimo_filter_set* set, const void* bytes, std::size_t length);
 /// The same for a stream over a buffer. Any other can be read only once, so its failure empties the set.
 zdsp_status zdsp_mimo_filter_set_decode_stream(zdsp_mimo_filter_set* set, pb_istream_t* stream);

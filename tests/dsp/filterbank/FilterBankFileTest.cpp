@@ -50,22 +50,6 @@ TEST(FilterBankFile, ReadsTextAndBinaryFilters) {
     EXPECT_FALSE(file.channels[1].filters[0].isUsable());
 }
 
-TEST(FilterBankFile, AFilterIsUsableOnlyWithADelayWithinItsTaps) {
-    const std::pair<const char*, bool> cases[] = {
-        {"-1", false}, {"0", true}, {"4", true}, {"5", false}, {"2147483647", false}, {"-2147483648", false}};
-    for (const auto& [delay, usable] : cases) {
-        FilterBankFile file;
-        ASSERT_EQ(
-            read(file,
-                 juce::String("<any><Filterbank><Channel><Coefficients Type='MinimumPhase' AvgDelaySmpl='") +
-                     delay + "'><FIR NbrOfTaps='4'>[1]</FIR></Coefficients></Channel></Filterbank></any>"),
-            0);
-        const FilterBankFilter& filter = file.channels.at(0).filters.at(0);
-        EXPECT_EQ(juce::String(filter.avgDelaySamples), delay);
-        EXPECT_EQ(filter.isUsable(), usable) << delay;
-    }
-}
-
 TEST(FilterBankFile, HasFiltersOnlyWhenEveryChannelDoes) {
     FilterBankFile file;
     ASSERT_EQ(read(file, kBank), 0);

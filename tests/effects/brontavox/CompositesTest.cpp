@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -98,6 +99,44 @@ INSTANTIATE_TEST_SUITE_P(, BothGenerations,
                          testing::Values(Splitting{"Brontavox", kSixBands},
                                          Splitting{"Brontavox2", kFiveBands}),
                          [](const auto& instance) { return instance.param.type; });
+
+/// The example's tuning at 44.1 kHz, as a device maker may change its bank, and what it makes of music.
+struct Played {
+    int latency;
+    Signal output;
+};
+
+Played playAt44100(const std::string& type, const std::string& bankPath,
+                   const std::function<void(juce::String& bank)>& change) {
+    EffectExample example = loadExample(type);
+    juce::String bank(example.tuning.assets.at(bankPath));
+    change(bank);
+    example.tuning.assets[bankPath] = bank.toStdString();
+    TestHost host(example.tuning);
+    host.prepare(44100, 1);
+    return {host.latency(), host.render({musicLike(1, 16 * kBlock, 44100)[0]})[0]};
+}
+
+TEST(Composites, UseABankWhoseBandsClaimADelayPastTheirTaps) {
+    // Each band has 511 taps and states the 255 samples by which it delays.
+    const juce::String stated = "Fs=\"44100\" Type=\"LinearPhase\" AvgDelaySmpl=\"255\"";
+    const juce::String claimed = juce::String(stated).replace("255", "600");
+    for (const auto& [type, bankPath] :
+         {std::pair{"Brontavox", "Brontavox/SixBands.xml"}, {"Brontavox2", "Brontavox2/FiveBands.xml"}}) {
+        SCOPED_TRACE(type);
+        const Played asMade = playAt44100(type, bankPath, [](juce::String&) {});
+        // The split is as late as its last band says, whatever the others say.
+        const Played firstBand = playAt44100(type, bankPath, [&](juce::String& bank) {
+            bank = bank.replaceSection(bank.indexOf(stated), stated.length(), claimed);
+        });
+        EXPECT_EQ(firstBand.latency, asMade.latency);
+        const Played everyBand =
+            playAt44100(type, bankPath, [&](juce::String& bank) { bank = bank.replace(stated, claimed); });
+        EXPECT_EQ(everyBand.latency, asMade.latency + 600 - kBankDelay);
+        for (const Played* played : {&firstBand, &everyBand})
+            EXPECT_EQ(maxError(played->output, asMade.output), 0);
+    }
+}
 
 TEST(Brontavox, ItsHighPassWaitsToBeEnabledAndEachBandHasItsOwnDynamics) {
     // The second slot from the top holds 4 to 8 kHz.
@@ -200,10 +239,10 @@ TEST(Brontavox2, TheBassPathStartsOnlyAtAPrepareAndStopsAtOnce) {
 }
 
 TEST(Brontavox2, ItsStagesReadTheirFilesBeforeThePresetIsApplied) {
-    const std::vector band{bankFilter(impulse(7), FilterPhaseType::LinearPhase, 7)};
+    const std::vector band{bankFilter({1.0f}, FilterPhaseType::LinearPhase, 7)};
     ZelvoPluginProcessorMemoryAssets assets;
     assets.writeText("bank", bankText({5, band}));
-    assets.writeText("fir", bankText({{bankFilter(impulse(3), FilterPhaseType::MixedPhase, 3)}}));
+    assets.writeText("fir", bankText({{bankFilter({1.0f}, FilterPhaseType::MixedPhase, 3)}}));
     Brontavox2Processor effect(&assets);
     effect.setPlayConfigDetails(1, 1, kRate, kBlock);
     effect.prepareToPlay(kRate, kBlock);

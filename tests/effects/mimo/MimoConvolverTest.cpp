@@ -18,9 +18,7 @@ using namespace zelvo::test;
 
 constexpr int kBlock = TestHost::kEngineBlock;
 
-constexpr size_t kLagSamples = 72;
-
-/// For 48 kHz only, with a lag of 72 samples, which the longest path must hold.
+/// For 48 kHz only, with a lag of 72 samples.
 std::string filterFile(const MimoFilterMatrix& matrix) {
     std::string xml = "<Zelvo><MetaData/><MIMO Compound='1' SmoothLag_ms='1.5'" +
                       attribute("OutChannelCount", matrix.size()) +
@@ -39,20 +37,14 @@ std::string preset(const std::string& attributes, const std::string& files) {
     return "<MIMOConvolver " + attributes + "><loadedPreset " + files + "/></MIMOConvolver>";
 }
 
-/// A filter that only amplifies, and is long enough for the lag.
-Signal gainTaps(float gain) {
-    return impulse(kLagSamples, 0, gain);
-}
-
 /// Its files take the first input to the first output, with the gain that they are named after.
 Tuning gainFiles(const std::string& mainPreset) {
     return {.types = {"MIMOConvolver"},
             .preset = mainPreset,
-            .assets = {{"two", filterFile({{gainTaps(2)}})},
-                       {"three", filterFile({{gainTaps(3)}})},
+            .assets = {{"two", filterFile({{{2}}})},
+                       {"three", filterFile({{{3}}})},
                        {"other", "<Other/>"},
-                       {"broken", filterFile({{gainTaps(NAN)}})},
-                       {"late", filterFile({{impulse(kLagSamples - 1, 0, 3)}})}}};
+                       {"broken", filterFile({{{NAN}}})}}};
 }
 
 float settledGain(TestHost& host) {
@@ -134,7 +126,6 @@ TEST(MimoConvolver, ASlotKeepsItsFilterUntilAnotherFilterFileIsNamed) {
         {preset("", "0='missing'"), 2, nullptr},
         {preset("", "0='other'"), 2, "Failed to load filter! (Zelvo xml tag missing!)"},
         {preset("", "0='broken'"), 1, "Failed to load filter! (Filter taps are out of range!)"},
-        {preset("", "0='late'"), 1, "Failed to load filter! (Smoothing lag out of range!)"},
     };
     for (const auto& [next, gain, error] : cases)
         for (const bool preloaded : {true, false}) {
@@ -154,7 +145,7 @@ TEST(MimoConvolver, ASlotKeepsItsFilterUntilAnotherFilterFileIsNamed) {
 
 TEST(MimoConvolver, APreloadedPresetNeedsNeitherItsFileNorATransform) {
     ZelvoPluginProcessorMemoryAssets assets;
-    assets.writeText("file", filterFile({{gainTaps(2)}}));
+    assets.writeText("file", filterFile({{{2}}}));
     MIMOConvolverProcessor processor(&assets, true);
     processor.setPlayConfigDetails(2, 2, 48000, kBlock);
     processor.prepareToPlay(48000, kBlock);

@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <functional>
-#include <limits>
-#include <optional>
 
 namespace {
 
@@ -36,7 +34,7 @@ TEST(MimoFile, ReadsTheFirstCompoundMatrixRateByRate) {
     const MimoPreset preset = read(R"(
         <zelvo><MetaData><Author>Ann</Author><PresetName>Car</PresetName></MetaData>
           <MIMO InChannelCount="9"/>
-          <mimo Compound="true" InChannelCount="2" OutChannelCount="3" SmoothLag_ms="0.03125">
+          <mimo Compound="true" InChannelCount="2" OutChannelCount="3" SmoothLag_ms="1.5">
             <OutChannel Number="3" Name="Rear">
               <InChannel Number="2" Name="R">
                 <Coefficients Fs="48000" MinPhase="1" Topology="Long"><FIR NbrOfTaps="1">2</FIR></Coefficients>
@@ -54,7 +52,7 @@ TEST(MimoFile, ReadsTheFirstCompoundMatrixRateByRate) {
     const MimoFilter& filter = *preset.getFilter();
     EXPECT_EQ(filter.outputNames.joinIntoString(","), "Rear,Front,");
     EXPECT_EQ(filter.inputNames.joinIntoString(","), "R,X");
-    EXPECT_EQ(filter.getSmoothingLag(), 0.03125f); // 1.5 samples at 48 kHz, within its one tap.
+    EXPECT_EQ(filter.getSmoothingLag(), 1.5f);
     ASSERT_EQ(filter.filterSets.size(), 2u);
     EXPECT_EQ(filter.filterSets[0].topology + juce::String(filter.filterSets[0].minPhase), "Long1");
     EXPECT_EQ(filter.findFilterSet(48000)->coefficients, (MimoFilterMatrix{{{}, {}}, {}, {{}, {2}}}));
@@ -93,62 +91,13 @@ TEST(MimoFile, RefusesMalformedFiles) {
     EXPECT_THAT([] { MimoFilter().readFromXml(juce::XmlElement("FIR")); }, throws("MIMO tag missing!"));
 }
 
-TEST(MimoFile, TakesASmoothingLagOnlyWithinTheLongestPathOfEachRate) {
-    // At 8 kHz a sample is 0.125 ms, and the longest path has four taps. 0.6875 ms is 5.5 samples.
-    const auto file = [](const juce::String& lag) {
-        const juce::String path = "<Coefficients Fs='8000'><FIR NbrOfTaps='4'>[1]</FIR></Coefficients>";
-        return "<Zelvo><MetaData/><MIMO Compound='1' InChannelCount='2' OutChannelCount='1'" + lag +
-               "><OutChannel Number='1'><InChannel Number='1'>" + path.replace("'4'", "'2'") +
-               "</InChannel><InChannel Number='2'>" + path + "</InChannel></OutChannel></MIMO></Zelvo>";
-    };
-    const std::pair<const char*, std::optional<float>> cases[] = {{"", -1.0f},
-                                                                  {" SmoothLag_ms='-1'", -1.0f},
-                                                                  {" SmoothLag_ms='0'", 0.0f},
-                                                                  {" SmoothLag_ms='0.5'", 0.5f},
-                                                                  {" SmoothLag_ms='0.6'", 0.6f},
-                                                                  {" SmoothLag_ms='0.6875'", {}},
-                                                                  {" SmoothLag_ms='2147483647'", {}},
-                                                                  {" SmoothLag_ms='1e39'", {}},
-                                                                  {" SmoothLag_ms='-0.5'", {}},
-                                                                  {" SmoothLag_ms='-2'", {}}};
-    for (const auto& [lag, accepted] : cases) {
-        if (accepted) {
-            const MimoPreset preset = read(file(lag));
-            const MimoFilter& filter = *preset.getFilter();
-            EXPECT_EQ(filter.smoothingLagMs, *accepted) << lag;
-            EXPECT_EQ(filter.filterSets.size(), 1u) << lag;
-        } else {
-            EXPECT_THAT([&] { read(file(lag)); }, throws("Smoothing lag out of range!")) << lag;
-        }
-    }
-
-    // As with taps out of range, the rates before the refusal stay.
-    MimoPreset preset;
-    const juce::String twoRates =
-        file(" SmoothLag_ms='0.5'")
-            .replace("</InChannel></OutChannel>",
-                     "<Coefficients Fs='16000'><FIR NbrOfTaps='4'/></Coefficients></InChannel></OutChannel>");
-    EXPECT_THAT([&] { preset.readFromXml(*juce::parseXML(twoRates)); },
-                throws("Smoothing lag out of range!"));
-    ASSERT_EQ(preset.getFilter()->filterSets.size(), 1u);
-    EXPECT_EQ(preset.getFilter()->filterSets[0].fs, 8000);
-}
-
-/// Long enough for the 480 samples of 10 ms at 48 kHz.
-const Taps kLongPath = [] {
-    Taps taps(480);
-    taps[0] = 4;
-    taps[1] = 5;
-    return taps;
-}();
-
 MimoPreset twoIntoThree() {
     MimoPreset preset;
     MimoFilter& filter = preset.filter.emplace();
     filter.numInputs = 2;
     filter.numOutputs = 3;
     filter.smoothingLagMs = 10;
-    filter.filterSets = {{.fs = 48000, .coefficients = {{{1}, kLongPath}, {}, {{3}, {6}}}}};
+    filter.filterSets = {{.fs = 48000, .coefficients = {{{1}, {4, 5}}, {}, {{3}, {6}}}}};
     return preset;
 }
 
@@ -174,7 +123,7 @@ TEST(MimoMessage, ListsOutputsFastestAndCutsTheNameBetweenCharacters) {
     std::vector<Taps> listed;
     for (const auto& path : message.mimo_filter(0).filter_mat())
         listed.emplace_back(path.filter().begin(), path.filter().end());
-    EXPECT_EQ(listed, (std::vector<Taps>{{1}, {}, {3}, kLongPath, {}, {6}}));
+    EXPECT_EQ(listed, (std::vector<Taps>{{1}, {}, {3}, {4, 5}, {}, {6}}));
 
     MimoPreset copy;
     copy.author = "cleared";
@@ -183,7 +132,7 @@ TEST(MimoMessage, ListsOutputsFastestAndCutsTheNameBetweenCharacters) {
     EXPECT_EQ(copy.filter->outputNames.joinIntoString(","), "1,2,3");
     EXPECT_EQ(copy.filter->getSmoothingLag(), 10);
     EXPECT_EQ(copy.filter->findFilterSet(48000)->coefficients,
-              (MimoFilterMatrix{{{1}, kLongPath}, {{}, {}}, {{3}, {6}}}));
+              (MimoFilterMatrix{{{1}, {4, 5}}, {{}, {}}, {{3}, {6}}}));
 
     preset.filter->smoothingLagMs = -1;
     EXPECT_THAT([&] { messageOf(preset); }, throws("Smoothing lag information missing!"));
@@ -197,7 +146,6 @@ TEST(MimoMessage, AnUnsoundOneChangesNothing) {
         [](preset_m& message) { message.mutable_mimo_filter(0)->set_samplerate(0); },
         [](preset_m& message) { message.mutable_mimo_filter(0)->mutable_filter_mat(5)->add_filter(NAN); },
         [](preset_m& message) { message.mutable_mimo_filter(0)->mutable_filter_mat(0)->add_filter(3e38f); },
-        [](preset_m& message) { message.mutable_mimo_filter(0)->set_filter_latency(481); },
     };
     std::vector<std::string> blobs{"\xff"};
     for (const auto& damage : damages) {
@@ -209,25 +157,6 @@ TEST(MimoMessage, AnUnsoundOneChangesNothing) {
         MimoPreset preset = twoIntoThree();
         EXPECT_THAT([&] { readBytes(preset, blob); }, throws("Decoding failed"));
         EXPECT_EQ(preset.getFilter()->numOutputs, 3);
-    }
-}
-
-TEST(MimoMessage, TakesAFilterLatencyOnlyWithinTheLongestPath) {
-    constexpr int kMax = std::numeric_limits<int>::max();
-    const std::pair<int, bool> cases[] = {{-1, false},  {0, true},     {480, true},
-                                          {481, false}, {kMax, false}, {-kMax - 1, false}};
-    for (const auto& [latency, accepted] : cases) {
-        preset_m message = messageOf(twoIntoThree());
-        message.mutable_mimo_filter(0)->set_filter_latency(latency);
-        MimoPreset preset;
-        if (accepted) {
-            readBytes(preset, message.SerializeAsString());
-            EXPECT_EQ(preset.getFilter()->getSmoothingLag(), latency / 48.0f) << latency;
-        } else {
-            EXPECT_THAT([&] { readBytes(preset, message.SerializeAsString()); }, throws("Decoding failed"))
-                << latency;
-            EXPECT_EQ(preset.getFilter(), nullptr);
-        }
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -239,7 +240,37 @@ TEST(Sonvale, ACustomFilterLastsUntilItIsClearedOrTheListedOneIsLoadedAgain) {
     EXPECT_EQ(settledGain(host), 0.5f);
 }
 
-TEST(Sonvale, RefusesAFilterThatCouldDriveTheSoundOutOfRangeOrClaimsALatencyBeyondItsTaps) {
+TEST(Sonvale, TakesAFilterThatClaimsALatencyPastItsTaps) {
+    // Filters of four taps, told apart by their gains.
+    const auto claiming = [](float gain, int latency, const std::string& name) {
+        return quavFile(quavChannel(quavBlock(fir({gain, 0, 0, 0}),
+                                              "Fs='48000' LatencySamples='" + std::to_string(latency) + "'")),
+                        "ChannelCount='1' ProjectName='" + name + "'");
+    };
+    TestHost host =
+        start("selectedFilterPath='Sonvale/a'", {{"Sonvale/a", claiming(2, 5, "Five")},
+                                                 {"Sonvale/b", claiming(3, 100, "Hundred")},
+                                                 {"Sonvale/c", gainFile(0.5f, "ProjectName='Half'")}});
+    int count = 0;
+    ASSERT_EQ(Zelvo_Sonvale_getNumberOfFilters(host.handle(), &count), ZELVO_OK);
+    EXPECT_EQ(count, 3);
+    char name[16];
+    ASSERT_EQ(Zelvo_Sonvale_enumFilters(host.handle(), 1, name, sizeof name), ZELVO_OK);
+    EXPECT_STREQ(name, "Hundred");
+    EXPECT_EQ(settledGain(host), 2);
+    EXPECT_EQ(host.latency(), 1024 + 5);
+    for (const auto& [index, gain, latency] : {std::tuple{1, 3.0f, 100}, {2, 0.5f, 0}}) {
+        ASSERT_EQ(Zelvo_Sonvale_loadFilter(host.handle(), index), ZELVO_OK);
+        EXPECT_EQ(settledGain(host), gain) << index;
+        EXPECT_EQ(host.latency(), 1024 + latency) << index;
+    }
+
+    EXPECT_EQ(loadCustom(host, claiming(4, 5, "Custom")), ZELVO_OK);
+    EXPECT_EQ(settledGain(host), 4);
+    EXPECT_EQ(host.latency(), 1024 + 5);
+}
+
+TEST(Sonvale, RefusesAFilterWhoseCoefficientsCouldDriveTheSoundOutOfRange) {
     // A section is a1, a2, b0, b1 for (b0 + b1 z^-1) / (1 + a1 z^-1 + a2 z^-2).
     const auto withSection = [](const std::string& section) {
         return quavFile(quavChannel(quavBlock(fir({1}) + "<IIR><section>" + section + "</section></IIR>",
@@ -250,8 +281,6 @@ TEST(Sonvale, RefusesAFilterThatCouldDriveTheSoundOutOfRangeOrClaimsALatencyBeyo
         {"Sonvale/pole", withSection("[-1.5 0 1 0]")},
         {"Sonvale/tap", quavFile(quavChannel(quavBlock(fir({0.5f, 3e38f}))))},
         {"Sonvale/gain", gainFile(1, "filterGain='3e38'")},
-        {"Sonvale/late",
-         quavFile(quavChannel(quavBlock(fir({1}), "Fs='48000' MinPhase='1' LatencySamples='2147483647'")))},
     };
     AssetFiles assets{{"Sonvale/a", kFiles.at("Sonvale/a")}};
     for (const auto& [path, file] : files)

@@ -8,15 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 
 namespace zelvo::test {
 namespace {
 
-/// A filter that only amplifies, and is long enough for its latency.
 std::string gainSet(float gain, int latency = 0) {
-    return wire::sonvaleChannel(wire::sonvaleFilter(impulse(std::max(latency, 1), 0, gain), latency));
+    return wire::sonvaleChannel(wire::sonvaleFilter({gain}, latency));
 }
 
 juce::AudioBuffer<float> ones(int channels, int length) {

@@ -31,7 +31,7 @@ ExternalFir readExternalFir(const IZelvoPluginProcessorAssets* assets, const juc
         return {"No mixed-phase FIR for current fs "};
     if (!filter->isUsable())
         return {"Failed to load coeffs"};
-    return {"OK", {filter->taps, filter->avgDelaySamples}};
+    return {"OK", {filter->taps, filter->boundedDelay()}};
 }
 
 } // namespace zelvo

@@ -142,14 +142,14 @@ BandsplitProcessor::Status BandsplitProcessor::loadConvolvers() {
         const FilterBankFilter* filter = bank_.findFilter(band, sampleRate_, phaseType_);
         if (filter == nullptr || !filter->isUsable()) {
             logMessage(kLogError,
-                       "The band split cannot use the filter bank '%s': band %d at %d Hz is empty, its "
-                       "taps are out of range or it claims a delay beyond them",
+                       "The band split cannot use the filter bank '%s': band %d at %d Hz is empty, or "
+                       "its taps are out of range",
                        selectedFilterPath_.toRawUTF8(), band, sampleRate_);
             return Status::unusableFilter;
         }
         slots[slots.size() - 1 - static_cast<size_t>(band)] = filter->taps;
         length = std::max(length, filter->tapCount());
-        delay = filter->avgDelaySamples;
+        delay = filter->boundedDelay();
     }
 
     std::vector<const float*> responses;

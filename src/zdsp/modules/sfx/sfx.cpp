@@ -1,6 +1,7 @@
 #include "zdsp/modules/sfx/sfx.h"
 
 #include "zdsp/core/block_fade.h"
+#include "zdsp/core/claimed_latency.h"
 #include "zdsp/core/io_ramp.h"
 #include "zdsp/core/mimo_convolver.h"
 #include "zdsp/core/module_base.h"
@@ -155,11 +156,11 @@ struct sfx_module : module_base<sfx_module> {
         return switching ? preset_info() : loaded_info;
     }
 
-    /// The preset must have a matrix for the rate, whose latency lies within its taps.
+    /// The preset must have a matrix for the rate.
     zdsp_processing_info preset_info() const {
         const std::int32_t stated = zdsp_mimo_filter_set_find_rate(filter_set, sample_rate)->latency;
         return {uniform_latency(zdsp_mimo_convolver_get_latency(convolver), filter_set->num_outputs), true,
-                uniform_latency(stated, filter_set->num_outputs)};
+                uniform_latency(usable_latency(stated), filter_set->num_outputs)};
     }
 
     zdsp_status set_float_param(zdsp_param_address address, float value) {

@@ -11,8 +11,7 @@ inline constexpr std::int32_t k_enable_message_blob = 101;
 inline constexpr std::int32_t k_enable_blob = 102;
 /// Known, but always refused.
 inline constexpr std::int32_t k_reserved_blob = 103;
-/// A `zdsp.mimo_filter.preset_m`. One without a matrix for the current rate leaves the running filter; one
-/// that the filter set refuses (mimo_filter_set.h), such as a latency beyond its taps, is refused with 1.
+/// A `zdsp.mimo_filter.preset_m`. One without a matrix for the current rate leaves the running filter.
 inline constexpr std::int32_t k_filter_blob = 104;
 
 /// The switch also answers to its field number in the enable message.

@@ -53,8 +53,7 @@ private:
         zdsp_sonvale_filter message{};
         message.taps = field_callback(taps);
         message.sections = field_callback(on_section);
-        if (!read_message(stream, message) || !is_bounded_gain(taps.absolute_sum) ||
-            !is_claimable_latency(message.latency, taps.count))
+        if (!read_message(stream, message) || !is_bounded_gain(taps.absolute_sum))
             return false;
         if (storing_)
             path = {message.sample_rate, channel_,      taps.count,     num_sections,

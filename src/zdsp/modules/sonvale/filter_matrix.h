@@ -13,7 +13,7 @@ struct zdsp_filter_path {
     /// In the forms of fir.h, once the taps have been reversed.
     float* taps;
     float* sections;
-    /// The delay that the filter is said to contain, in samples: from 0 to `num_taps`.
+    /// The delay that the filter is said to contain, in samples, as stated (zdsp/core/claimed_latency.h).
     std::int32_t latency;
 };
 
@@ -46,8 +46,7 @@ zdsp_status zdsp_filter_matrix_init(zdsp_filter_matrix** handle, const zdsp_stat
                                     std::int32_t num_channels, std::int8_t** running);
 
 /// Refuses, changing nothing, a set that is malformed, exceeds a capacity or holds a filter that fails
-/// filter_bounds.h: taps of too great a gain, a section that is unstable or too loud, or a latency outside
-/// 0 to its number of taps.
+/// filter_bounds.h: taps of too great a gain, or a section that is unstable or too loud.
 zdsp_status zdsp_filter_matrix_decode(zdsp_filter_matrix* matrix, const void* bytes, std::size_t length,
                                       bool reverse_taps);
 

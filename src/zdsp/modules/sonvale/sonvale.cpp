@@ -1,5 +1,6 @@
 #include "zdsp/modules/sonvale/sonvale.h"
 
+#include "zdsp/core/claimed_latency.h"
 #include "zdsp/core/io_ramp.h"
 #include "zdsp/core/levels.h"
 #include "zdsp/core/module_base.h"
@@ -129,7 +130,7 @@ struct sonvale_module : module_base<sonvale_module> {
             return info;
         const int reported = std::min<int>(num_channels, std::size(info.filter_latency.channel));
         for (int c = 0; c < reported; ++c)
-            info.filter_latency.channel[c] = filters.latency(sample_rate, c); // Within its filter's taps.
+            info.filter_latency.channel[c] = usable_latency(filters.latency(sample_rate, c));
         update_latency_stats(info.filter_latency, reported);
         return info;
     }

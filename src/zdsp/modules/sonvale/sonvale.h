@@ -9,8 +9,7 @@ namespace zdsp::sonvale {
 inline constexpr std::int32_t k_enable_blob = 2;
 /// A float, linear.
 inline constexpr std::int32_t k_bypass_gain_blob = 4;
-/// A `zdsp_sonvale_filter_set` with up to two filters for each channel. One that the matrix refuses
-/// (filter_matrix.h), such as a latency beyond a filter's taps, is refused with 2.
+/// A `zdsp_sonvale_filter_set` with up to two filters for each channel.
 inline constexpr std::int32_t k_filter_set_blob = 7;
 /// A `zdsp_sonvale_bypass_gain`.
 inline constexpr std::int32_t k_bypass_gain_db_blob = 8;

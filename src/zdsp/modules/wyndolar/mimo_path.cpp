@@ -1,6 +1,7 @@
 #include "zdsp/modules/wyndolar/mimo_path.h"
 
 #include "zdsp/core/block_fade.h"
+#include "zdsp/core/claimed_latency.h"
 #include "zdsp/core/io_ramp.h"
 #include "zdsp/core/vector_math.h"
 #include "zdsp/modules/wyndolar/wyndolar.h"
@@ -51,15 +52,15 @@ zdsp_status mimo_path::load(blob_view preset) {
 
 void mimo_path::refresh_filter() {
     const zdsp_mimo_filter_entry* entry = zdsp_mimo_filter_set_find_rate(filter_set_, sample_rate_);
-    // The decode holds a latency within the taps, which may be longer than the delay lines.
-    const bool can_align = entry != nullptr && entry->latency <= k_max_filter_latency;
+    const std::int32_t claimed = entry != nullptr ? usable_latency(entry->latency) : 0;
+    const bool can_align = entry != nullptr && claimed <= k_max_filter_latency;
     const bool started = can_align && start_mimo_filter(convolver_, filter_set_, sample_rate_);
     if (!started)
         zdsp_mimo_convolver_clear_filter(convolver_);
     for (zdsp_delay* line : delays_) {
         if (zdsp_delay_get_delay(line) == 0)
             zdsp_delay_clear(line); // It has stood still, and holds what played before that.
-        zdsp_delay_set_delay(line, started ? k_block + entry->latency : 0);
+        zdsp_delay_set_delay(line, started ? k_block + claimed : 0);
     }
 }
 

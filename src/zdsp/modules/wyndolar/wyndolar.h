@@ -10,8 +10,8 @@ namespace zdsp::wyndolar {
 inline constexpr std::int32_t k_enable_blob = 802;
 /// A word that switches the filter matrix.
 inline constexpr std::int32_t k_mimo_enable_blob = 805;
-/// A `zdsp.mimo_filter.preset_m` for up to two rates. One that claims a latency beyond an entry's taps is
-/// refused; an entry whose latency is longer than `k_max_filter_latency` is not used.
+/// A `zdsp.mimo_filter.preset_m` for up to two rates. An entry's latency below 0 counts as 0; an entry whose
+/// latency is longer than `k_max_filter_latency` is not used.
 inline constexpr std::int32_t k_filter_blob = 806;
 inline constexpr std::int32_t k_max_taps = 2048;
 inline constexpr std::int32_t k_max_filter_latency = 1792;

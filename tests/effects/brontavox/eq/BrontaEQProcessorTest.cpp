@@ -140,7 +140,7 @@ TEST_F(BrontaEQ, PlaysAPreloadedExternalFirOfAnyLength) {
 }
 
 TEST_F(BrontaEQ, AnExternalFirThatFailsGivesSilenceAndSaysWhy) {
-    const FilterBankFilter good = bankFilter({1.0f}, FilterPhaseType::MixedPhase, 1);
+    const FilterBankFilter good = bankFilter({1.0f}, FilterPhaseType::MixedPhase, 3);
     const std::pair<juce::String, const char*> cases[] = {
         {"", "No such file"},
         {"<Other/>", "Not a valid Zelvo file"},
@@ -149,9 +149,7 @@ TEST_F(BrontaEQ, AnExternalFirThatFailsGivesSilenceAndSaysWhy) {
         {bankText({{bankFilter({1.0f}, FilterPhaseType::LinearPhase, 3)}}),
          "No mixed-phase FIR for current fs "},
         {bankText({{good}}).replace("NbrOfTaps=\"1", "NbrOfTaps=\"-1"), "Could not restore from XML"},
-        {bankText({{bankFilter({}, FilterPhaseType::MixedPhase, 0)}}), "Failed to load coeffs"},
-        {bankText({{bankFilter({1.0f}, FilterPhaseType::MixedPhase, 2)}}), "Failed to load coeffs"},
-        {bankText({{bankFilter({1.0f}, FilterPhaseType::MixedPhase, -1)}}), "Failed to load coeffs"}};
+        {bankText({{bankFilter({}, FilterPhaseType::MixedPhase, 3)}}), "Failed to load coeffs"}};
     for (const auto& [text, status] : cases) {
         const LogCapture log;
         assets.writeText("fir", text);

@@ -94,12 +94,10 @@ TEST_F(Bandsplit, ABadBankLeavesTheFiltersPlaying) {
         {bankText({{good}, {good}}).replace("ParallelFIR", "Serial"), Status::notParallelFir},
         {bankText({{good}}), Status::wrongChannelCount},
         {bankText({{good}, {bankFilter(low, LinearPhase, 9, 44100)}}), Status::noFiltersForRate},
-        {bankText({{good}, {bankFilter({}, LinearPhase, 0)}}), Status::unusableFilter},
-        {bankText({{good}, {bankFilter({0.5f}, LinearPhase, 1)}}).replace("[0.5]", "[1e99]"),
+        {bankText({{good}, {bankFilter({}, LinearPhase, 9)}}), Status::unusableFilter},
+        {bankText({{good}, {bankFilter({0.5f}, LinearPhase, 9)}}).replace("[0.5]", "[1e99]"),
          Status::unusableFilter},
-        {bankText({{good}, {bankFilter({0.5f, 3e38f}, LinearPhase, 1)}}), Status::unusableFilter},
-        {bankText({{good}, {bankFilter(low, LinearPhase, 41)}}), Status::unusableFilter},
-        {bankText({{good}, {bankFilter(low, LinearPhase, -1)}}), Status::unusableFilter}};
+        {bankText({{good}, {bankFilter({0.5f, 3e38f}, LinearPhase, 9)}}), Status::unusableFilter}};
     prepare();
     for (const auto& [text, status] : cases) {
         loadSettings(splitter, "selectedFilterPath='bank'");

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -86,20 +85,6 @@ TEST_F(Mimo, RefusedPresetChangesNothing) {
         EXPECT_EQ(decode(bad), ZDSP_ERR_CODEC);
     EXPECT_EQ(set->name, std::string(63, 'n'));
     EXPECT_EQ(matrix()[0][0][0], 1.0f);
-}
-
-TEST_F(Mimo, TakesALatencyOnlyWithinTheLongestFilter) {
-    const Channels filters{Signal(4), Signal(2), Signal(4), Signal(4)};
-    constexpr std::int32_t k_most = std::numeric_limits<std::int32_t>::max();
-    for (const auto& [claim, accepted] :
-         {std::pair{-1, false}, {0, true}, {4, true}, {5, false}, {k_most, false}, {-k_most - 1, false}}) {
-        ASSERT_EQ(decode(mimoPreset(units, 1)), ZDSP_OK);
-        EXPECT_EQ(decode(mimoPreset(filters, claim)), accepted ? ZDSP_OK : ZDSP_ERR_CODEC) << claim;
-        EXPECT_EQ(zdsp_mimo_filter_set_find_rate(set, 48000)->latency, accepted ? claim : 1) << claim;
-    }
-    // A claim for one rate refuses the others with it.
-    EXPECT_EQ(decode(mimoPreset(filters, 4, 44100) + mimoPreset(filters, 5)), ZDSP_ERR_CODEC);
-    EXPECT_EQ(zdsp_mimo_filter_set_find_rate(set, 44100), nullptr);
 }
 
 } // namespace

@@ -5,8 +5,6 @@
 #include "tests/zdsp/modules/module_contract.h"
 #include "zdsp/modules/sonvale/filter_matrix.h"
 
-#include <limits>
-
 namespace zdsp::sonvale {
 namespace {
 
@@ -14,9 +12,8 @@ using namespace zdsp::test;
 using namespace zelvo::test;
 using namespace zelvo::test::wire;
 
-/// A filter that only amplifies, and is long enough for its latency.
 std::string gain_set(float gain, int latency = 0) {
-    return sonvaleChannel(sonvaleFilter(impulse(std::max(latency, 1), 0, gain), latency));
+    return sonvaleChannel(sonvaleFilter({gain}, latency));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,18 +132,6 @@ TEST_F(Sonvale, RefusedSetLeavesTheWaitingOne) {
         EXPECT_EQ(load(bad), ZDSP_ERR_CHANNELS);
     EXPECT_EQ(subject.ops().set_param(subject.get(), k_filter_set_blob, nullptr, 1), ZDSP_ERR_CHANNELS);
     expect_fade(1, 2);
-}
-
-TEST_F(Sonvale, TakesALatencyOnlyWithinTheTaps) {
-    constexpr std::int32_t k_most = std::numeric_limits<std::int32_t>::max();
-    for (const auto& [claim, accepted] :
-         {std::pair{-1, false}, {0, true}, {4, true}, {5, false}, {k_most, false}, {-k_most - 1, false}}) {
-        ASSERT_EQ(load(gain_set(1, 3)), ZDSP_OK);
-        const std::string set = sonvaleChannel(sonvaleFilter(Signal(4, 0.5f), claim));
-        EXPECT_EQ(load(set), accepted ? ZDSP_OK : ZDSP_ERR_CHANNELS) << claim;
-        EXPECT_EQ(subject.latency(), accepted ? claim : 3) << claim;
-    }
-    EXPECT_EQ(gains(), std::pair(1.0f, 1.0f));
 }
 
 TEST_F(Sonvale, BypassGainComesInDecibelsOrAsAFloatParameter) {

@@ -3,8 +3,6 @@
 #include "tests/support/FilterBlobs.h"
 #include "tests/zdsp/modules/module_contract.h"
 
-#include <limits>
-
 namespace zdsp::wyndolar {
 namespace {
 
@@ -61,20 +59,29 @@ protected:
 };
 
 TEST_F(Wyndolar, StaysAlignedWithTheMatrixOnOffAndFading) {
-    ASSERT_EQ(subject.set_blob(k_filter_blob, diagonalPreset(1, 100)), ZDSP_OK);
-    constexpr std::ptrdiff_t k_stretch = 10240;
-    const Channels input{noise(3 * k_stretch, 1, 1), noise(3 * k_stretch, 1, 2)};
-    Signal output;
-    for (int stretch = 0; stretch < 3; ++stretch) {
-        subject.set_blob(k_mimo_enable_blob, word(stretch == 1 ? 0 : 1));
-        EXPECT_EQ(subject.latency(), 768 + 256 + 100);
-        const auto cut = [&](int c) {
-            return Signal(input[c].begin() + stretch * k_stretch,
-                          input[c].begin() + (stretch + 1) * k_stretch);
-        };
-        std::ranges::copy(subject.run({cut(0), cut(1)})[1], std::back_inserter(output));
+    // The other parts wait for as long as the matrix claims to delay, which counts as 0 below 0.
+    const Signal straight{1};
+    const Signal across{0};
+    for (const auto& [preset, delay] : {std::pair{diagonalPreset(1, 100), 100},
+                                        {mimoPreset({straight, across, across, straight}, -1), 0}}) {
+        test_module module{zdsp_wyndolar_get_memory_size(), zdsp_wyndolar_init};
+        module.set_blob(k_enable_blob, word(1));
+        module.prepare();
+        ASSERT_EQ(module.set_blob(k_filter_blob, preset), ZDSP_OK);
+        constexpr std::ptrdiff_t k_stretch = 10240;
+        const Channels input{noise(3 * k_stretch, 1, 1), noise(3 * k_stretch, 1, 2)};
+        Signal output;
+        for (int stretch = 0; stretch < 3; ++stretch) {
+            module.set_blob(k_mimo_enable_blob, word(stretch == 1 ? 0 : 1));
+            EXPECT_EQ(module.latency(), 768 + 256 + delay);
+            const auto cut = [&](int c) {
+                return Signal(input[c].begin() + stretch * k_stretch,
+                              input[c].begin() + (stretch + 1) * k_stretch);
+            };
+            std::ranges::copy(module.run({cut(0), cut(1)})[1], std::back_inserter(output));
+        }
+        EXPECT_LT(maxError(output, delayed(input[1], 768 + 256 + delay)), 1e-4) << delay;
     }
-    EXPECT_LT(maxError(output, delayed(input[1], 768 + 256 + 100)), 1e-4);
 }
 
 TEST_F(Wyndolar, MatrixTakesTheSidesOnlyAndCrossfades) {
@@ -90,24 +97,13 @@ TEST_F(Wyndolar, MatrixTakesTheSidesOnlyAndCrossfades) {
 
 TEST_F(Wyndolar, EntryThatCannotBeAlignedCountsAsNone) {
     const Channels input{noise(2048, 1, 1), noise(2048, 1, 2)};
-    for (const std::string& preset : {diagonalPreset(2, 1793), mimoPreset({{2, 2}, {2}, {2}, {2}}, 1)}) {
+    for (const std::string& preset : {diagonalPreset(2, 1793), mimoPreset({{2, 2}, {2}, {2}, {2}}, 10)}) {
         subject.set_blob(k_filter_blob, diagonalPreset(2, 100));
         ASSERT_EQ(subject.set_blob(k_filter_blob, preset), ZDSP_OK);
         subject.ops().reset(subject.get());
         EXPECT_EQ(subject.latency(), 768);
         EXPECT_LT(maxError(subject.run(input)[0], delayed(input[0], 768)), 1e-5);
     }
-}
-
-TEST_F(Wyndolar, RefusesAPresetThatClaimsALatencyBeyondItsTaps) {
-    ASSERT_EQ(subject.set_blob(k_filter_blob, diagonalPreset(1, 100)), ZDSP_OK);
-    for (const std::int32_t claim : {-1, 2, std::numeric_limits<std::int32_t>::max()})
-        EXPECT_EQ(subject.set_blob(k_filter_blob, mimoPreset(Channels(4, Signal(1, 2)), claim)),
-                  ZDSP_ERR_CODEC)
-            << claim;
-    EXPECT_EQ(subject.latency(), 768 + 256 + 100);
-    const Channels input{noise(4096, 1, 1), noise(4096, 1, 2)};
-    EXPECT_LT(maxError(subject.run(input)[1], delayed(input[1], 768 + 256 + 100)), 1e-4);
 }
 
 TEST_F(Wyndolar, EachPartHasItsGainsAndFilters) {
