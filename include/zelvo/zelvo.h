@@ -315,7 +315,6 @@ ZELVO_API ZelvoErrorCode Zelvo_Sonvale_getLoadedFilter(ZelvoObj* handle, int* in
  * - whose "ChannelCount" is outside 0 to 64, or whose "filterGain" is not finite or above 2^20 in magnitude;
  * - with a "Coefficients" without "FIR", an "FIIR" one without "IIR", a section in text without four numbers,
  *   Base64 of the wrong length, a negative count, or more than 2^24 taps and section values in all;
- * - with a "Coefficients" whose "LatencySamples" is given, and is neither -1 nor within 0 to its "NbrOfTaps";
  * - with taps that are not finite or whose magnitudes add up to more than 2^20, or a section whose poles are
  *   not strictly inside the unit circle or whose numerator is not finite or adds up to more than 2^20.
  * A document that passes but holds no channel, or no block for the stream's rate in its first channel, is
