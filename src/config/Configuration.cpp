@@ -1,6 +1,7 @@
 #include "config/Configuration.h"
 
 #include "framework/ZelvoPluginProcessor.h"
+#include "support/LeadingInt.h"
 
 #include <stdexcept>
 
@@ -162,7 +163,7 @@ void Configuration::addProcessor(const juce::String& type) {
 void Configuration::listFromText(const juce::String& text, juce::SortedSet<int>& set) {
     set.clear();
     for (const auto& token : juce::StringArray::fromTokens(text, ",", ""))
-        set.add(token.getIntValue());
+        set.add(zelvo::leadingInt(token.toRawUTF8()));
 }
 
 juce::String Configuration::listToText(const juce::SortedSet<int>& set) {

@@ -6,6 +6,7 @@
 #include "support/Base64.h"
 #include "support/Log.h"
 #include "support/RegularFile.h"
+#include "support/xml/IntAttribute.h"
 
 #include <stdexcept>
 
@@ -72,7 +73,7 @@ void Configuration::readFromXml(const juce::XmlElement& element, const juce::Fil
 void Configuration::readAttributes(const juce::XmlElement& element, bool forceReadOnly) {
     name_ = requiredName(element);
     monoTarget_ = element.getBoolAttribute("monoTarget");
-    numOutputChannels_ = element.getIntAttribute("numOutputChannels", kDefaultNumOutputChannels);
+    numOutputChannels_ = zelvo::intAttribute(element, "numOutputChannels", kDefaultNumOutputChannels);
     listFromText(element.getStringAttribute("numInputChannels", kDefaultInputChannelCounts),
                  inputChannelCounts_);
     listFromText(element.getStringAttribute("fs", kDefaultSampleRates), sampleRates_);

@@ -4,6 +4,7 @@
 
 #include "framework/Param.h"
 #include "framework/ValueMap.h"
+#include "support/xml/IntAttribute.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +96,7 @@ private:
 
     T readAttribute(const juce::XmlElement& element) const override {
         // Limited before the cast, since an enumeration cannot hold every int.
-        const int value = element.getIntAttribute(this->getXmlName(), static_cast<int>(this->default_));
+        const int value = zelvo::intAttribute(element, this->getXmlName(), static_cast<int>(this->default_));
         return static_cast<T>(std::clamp(value, minimum_, maximum_));
     }
 

@@ -1,12 +1,14 @@
 #include "config/document/ExportVersion.h"
 
+#include "support/xml/IntAttribute.h"
+
 ExportVersion ExportVersion::fromXml(const juce::XmlElement& element) {
     return {.date = juce::Time(element.getStringAttribute("date").getLargeIntValue()),
             .extra = element.getStringAttribute("extra"),
             .revision = element.getStringAttribute("revision"),
-            .major = element.getIntAttribute("major"),
-            .minor = element.getIntAttribute("minor"),
-            .patch = element.getIntAttribute("patch")};
+            .major = zelvo::intAttribute(element, "major"),
+            .minor = zelvo::intAttribute(element, "minor"),
+            .patch = zelvo::intAttribute(element, "patch")};
 }
 
 std::unique_ptr<juce::XmlElement> ExportVersion::toXml() const {

@@ -1,6 +1,7 @@
 #include "config/meta/ModeManager.h"
 
 #include "config/meta/MetaXmlNames.h"
+#include "support/xml/IntAttribute.h"
 
 #include <algorithm>
 #include <utility>
@@ -30,7 +31,7 @@ bool ModeManager::readModesXml(const juce::XmlElement& element) {
         const std::string name = mode->getStringAttribute(kNameAttribute).toStdString();
         addMode(name);
         for (const auto* parameter : mode->getChildWithTagNameIterator(kParameterTag)) {
-            const int id = parameter->getIntAttribute(kIdAttribute);
+            const int id = zelvo::intAttribute(*parameter, kIdAttribute);
             if (!parameterIds_.contains(id))
                 addParameterId(id);
             setModeParameter(name, id, parameter->getStringAttribute(kValueAttribute).getFloatValue());

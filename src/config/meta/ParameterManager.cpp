@@ -6,6 +6,7 @@
 #include "framework/ModuleParameter.h"
 #include "framework/ZelvoPluginProcessor.h"
 #include "protos/tivel.pb.h"
+#include "support/xml/IntAttribute.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -59,7 +60,7 @@ const std::vector<MetaParameterDefinition>& ParameterManager::getPredefinedParam
 bool ParameterManager::readParametersXml(const juce::XmlElement& element) {
     definitions_.clear();
     for (const auto* parameter : element.getChildWithTagNameIterator(kParameterTag))
-        definitions_.emplace_back(parameter->getIntAttribute(kIdAttribute),
+        definitions_.emplace_back(zelvo::intAttribute(*parameter, kIdAttribute),
                                   parameter->getStringAttribute(kNameAttribute).toStdString(),
                                   parameter->getDoubleAttribute(kDefaultAttribute));
     applyMappings();

@@ -1,6 +1,7 @@
 #include "dsp/filterbank/FilterBankFile.h"
 
 #include "dsp/taps/TapCoding.h"
+#include "support/xml/IntAttribute.h"
 #include "zdsp/core/claimed_latency.h"
 #include "zdsp/core/filter_bounds.h"
 
@@ -28,19 +29,19 @@ FilterPhaseType phaseTypeOf(const juce::String& name) {
 int readFilterBankFilter(FilterBankFilter& filter, const juce::XmlElement& element,
                          zelvo::TapBudget& budget) {
     filter.topology = element.getStringAttribute("Topology");
-    filter.sampleRate = element.getIntAttribute("Fs");
-    filter.avgDelaySamples = element.getIntAttribute("AvgDelaySmpl");
+    filter.sampleRate = zelvo::intAttribute(element, "Fs");
+    filter.avgDelaySamples = zelvo::intAttribute(element, "AvgDelaySmpl");
     filter.phaseType = phaseTypeOf(element.getStringAttribute("Type"));
 
     const juce::XmlElement* fir = element.getChildByName("FIR");
     if (fir == nullptr)
         return kFilterBankMalformed;
-    filter.loCutoff = fir->getIntAttribute("LoCutoff");
-    filter.hiCutoff = fir->getIntAttribute("HiCutoff");
-    filter.stopbandAttenuationDb = fir->getIntAttribute("StopbAttendB");
-    filter.transitionBandwidthHz = fir->getIntAttribute("TransBandWidthHz");
+    filter.loCutoff = zelvo::intAttribute(*fir, "LoCutoff");
+    filter.hiCutoff = zelvo::intAttribute(*fir, "HiCutoff");
+    filter.stopbandAttenuationDb = zelvo::intAttribute(*fir, "StopbAttendB");
+    filter.transitionBandwidthHz = zelvo::intAttribute(*fir, "TransBandWidthHz");
 
-    const int tapCount = fir->getIntAttribute("NbrOfTaps");
+    const int tapCount = zelvo::intAttribute(*fir, "NbrOfTaps");
     if (tapCount > kMaxFilterBankTaps || !budget.take(tapCount))
         return kFilterBankMalformed;
     if (filter.phaseType == FilterPhaseType::LinearPhase && filter.avgDelaySamples == 0)
@@ -53,7 +54,7 @@ int readFilterBankFilter(FilterBankFilter& filter, const juce::XmlElement& eleme
 
 int readFilterBankChannel(FilterBankChannel& channel, const juce::XmlElement& element,
                           zelvo::TapBudget& budget) {
-    channel.number = element.getIntAttribute("Number");
+    channel.number = zelvo::intAttribute(element, "Number");
     for (const juce::XmlElement* child : element.getChildWithTagNameIterator("Coefficients"))
         if (const int result = readFilterBankFilter(channel.filters.emplace_back(), *child, budget))
             return result;
@@ -115,8 +116,8 @@ int readFilterBankFile(FilterBankFile& file, const juce::XmlElement* root, bool 
     if (bank == nullptr)
         return kFilterBankMalformed;
 
-    file.channelCount = bank->getIntAttribute("ChannelCount");
-    file.subSampleFactor = bank->getIntAttribute("SubSmplFactor", 1);
+    file.channelCount = zelvo::intAttribute(*bank, "ChannelCount");
+    file.subSampleFactor = zelvo::intAttribute(*bank, "SubSmplFactor", 1);
     file.creationDate = bank->getStringAttribute("CreationDate");
     file.fileName = bank->getStringAttribute("FileName");
     file.filterBankType = bank->getStringAttribute("FilterBankType");

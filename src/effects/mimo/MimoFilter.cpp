@@ -1,5 +1,7 @@
 #include "effects/mimo/MimoFilter.h"
 
+#include "support/xml/IntAttribute.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -15,7 +17,7 @@ float smoothingLagOf(const juce::XmlElement& mimo) {
 }
 
 int channelCount(const juce::XmlElement& mimo, const char* attribute) {
-    const int count = mimo.getIntAttribute(attribute);
+    const int count = zelvo::intAttribute(mimo, attribute);
     if (!zelvo::isFileChannelCount(count))
         throw std::runtime_error("Channel count out of range!");
     return count;
@@ -27,14 +29,14 @@ std::vector<int> sampleRatesIn(const juce::XmlElement& mimo) {
     for (const auto* output : mimo.getChildWithTagNameIterator("OutChannel"))
         for (const auto* input : output->getChildWithTagNameIterator("InChannel"))
             for (const auto* coefficients : input->getChildWithTagNameIterator("Coefficients"))
-                if (const int rate = coefficients->getIntAttribute("Fs");
+                if (const int rate = zelvo::intAttribute(*coefficients, "Fs");
                     std::ranges::count(rates, rate) == 0)
                     rates.push_back(rate);
     return rates;
 }
 
 void readTaps(const juce::XmlElement& fir, zelvo::TapBudget& budget, std::vector<float>& taps) {
-    const int count = std::max(fir.getIntAttribute("NbrOfTaps"), 0);
+    const int count = std::max(zelvo::intAttribute(fir, "NbrOfTaps"), 0);
     if (!budget.take(count))
         throw std::runtime_error("Too many filter taps!");
     taps.resize(count);
@@ -48,9 +50,9 @@ void readTaps(const juce::XmlElement& fir, zelvo::TapBudget& budget, std::vector
 void readPath(const juce::XmlElement& input, zelvo::TapBudget& budget, MimoFilterSet& set,
               std::vector<float>& taps) {
     for (const auto* coefficients : input.getChildWithTagNameIterator("Coefficients")) {
-        if (coefficients->getIntAttribute("Fs") != set.fs)
+        if (zelvo::intAttribute(*coefficients, "Fs") != set.fs)
             continue;
-        set.minPhase = coefficients->getIntAttribute("MinPhase");
+        set.minPhase = zelvo::intAttribute(*coefficients, "MinPhase");
         set.topology = coefficients->getStringAttribute("Topology");
         if (const auto* fir = coefficients->getChildByName("FIR"))
             readTaps(*fir, budget, taps);
@@ -64,12 +66,12 @@ void MimoFilterSet::readCoefficients(const juce::XmlElement& mimo, int sampleRat
     fs = sampleRate;
     coefficients.assign(channelCount(mimo, "OutChannelCount"), {});
     for (const auto* output : mimo.getChildWithTagNameIterator("OutChannel")) {
-        auto* paths = zelvo::numberedChannel(coefficients, output->getIntAttribute("Number"));
+        auto* paths = zelvo::numberedChannel(coefficients, zelvo::intAttribute(*output, "Number"));
         if (paths == nullptr)
             continue;
         paths->resize(numInputs);
         for (const auto* input : output->getChildWithTagNameIterator("InChannel"))
-            if (auto* taps = zelvo::numberedChannel(*paths, input->getIntAttribute("Number")))
+            if (auto* taps = zelvo::numberedChannel(*paths, zelvo::intAttribute(*input, "Number")))
                 readPath(*input, budget, *this, *taps);
     }
 }

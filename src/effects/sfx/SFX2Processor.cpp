@@ -3,6 +3,7 @@
 #include "effects/preset_enum/PresetEnum.h"
 #include "support/Log.h"
 #include "support/xml/GuardedXml.h"
+#include "support/xml/IntAttribute.h"
 
 #include <algorithm>
 #include <utility>
@@ -97,7 +98,7 @@ ZelvoPluginProcessor::Handover SFX2Processor::preloadSelection(int index, double
 }
 
 ZelvoPluginProcessor::Handover SFX2Processor::preloadPreset(const PresetPreview& preview) {
-    const int index = preview.values != nullptr ? preview.values->getIntAttribute(kSelectionName) : 0;
+    const int index = preview.values != nullptr ? zelvo::intAttribute(*preview.values, kSelectionName) : 0;
     return preloadSelection(std::clamp(index, 0, kMaxSelection), preview.sampleRate);
 }
 

@@ -1,5 +1,7 @@
 #include "effects/sfx/SFXProject.h"
 
+#include "support/xml/IntAttribute.h"
+
 #include <algorithm>
 
 namespace {
@@ -8,7 +10,7 @@ constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 
 bool readTaps(const juce::XmlElement& fir, zelvo::TapBudget& budget, std::vector<float>& taps) {
-    const int count = std::max(fir.getIntAttribute("NbrOfTaps"), 0);
+    const int count = std::max(zelvo::intAttribute(fir, "NbrOfTaps"), 0);
     if (!budget.take(count))
         return false;
     taps.resize(count);
@@ -32,13 +34,13 @@ int readChildren(const juce::XmlElement& parent, const char* tag, zelvo::TapBudg
 } // namespace
 
 int SFXCoefficientSet::readFromXml(const juce::XmlElement& element, zelvo::TapBudget& budget) {
-    const int numInputs = element.getIntAttribute("InChannelCount");
-    const int numOutputs = element.getIntAttribute("OutChannelCount");
+    const int numInputs = zelvo::intAttribute(element, "InChannelCount");
+    const int numOutputs = zelvo::intAttribute(element, "OutChannelCount");
     if (!element.hasTagName("Coefficients") || !zelvo::isFileChannelCount(numInputs) ||
         !zelvo::isFileChannelCount(numOutputs))
         return kFailure;
 
-    sampleRate_ = element.getIntAttribute("Fs");
+    sampleRate_ = zelvo::intAttribute(element, "Fs");
     const MimoFilterMatrix::value_type noFilters(numOutputs);
     early_.assign(numInputs, noFilters);
     late_.assign(1, noFilters);
@@ -53,8 +55,9 @@ int SFXCoefficientSet::readFromXml(const juce::XmlElement& element, zelvo::TapBu
 
 bool SFXCoefficientSet::readEarly(const juce::XmlElement& filters, zelvo::TapBudget& budget) {
     for (const auto* fir : filters.getChildWithTagNameIterator("FIR")) {
-        auto* paths = zelvo::numberedChannel(early_, fir->getIntAttribute("inChannel"));
-        auto* taps = paths ? zelvo::numberedChannel(*paths, fir->getIntAttribute("outChannel")) : nullptr;
+        auto* paths = zelvo::numberedChannel(early_, zelvo::intAttribute(*fir, "inChannel"));
+        auto* taps =
+            paths ? zelvo::numberedChannel(*paths, zelvo::intAttribute(*fir, "outChannel")) : nullptr;
         if (taps != nullptr && !readTaps(*fir, budget, *taps))
             return false;
     }
@@ -63,7 +66,7 @@ bool SFXCoefficientSet::readEarly(const juce::XmlElement& filters, zelvo::TapBud
 
 bool SFXCoefficientSet::readLate(const juce::XmlElement& filters, zelvo::TapBudget& budget) {
     for (const auto* fir : filters.getChildWithTagNameIterator("FIR")) {
-        auto* taps = zelvo::numberedChannel(late_.front(), fir->getIntAttribute("outChannel"));
+        auto* taps = zelvo::numberedChannel(late_.front(), zelvo::intAttribute(*fir, "outChannel"));
         if (taps == nullptr)
             continue;
         if (!readTaps(*fir, budget, *taps))

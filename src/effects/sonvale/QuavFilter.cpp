@@ -1,6 +1,7 @@
 #include "effects/sonvale/QuavFilter.h"
 
 #include "dsp/taps/TapCoding.h"
+#include "support/xml/IntAttribute.h"
 #include "zdsp/core/filter_bounds.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ class ChannelReader {
 public:
     bool read(const juce::XmlElement& element, QuavFilterChannel& channel) {
         channel.name = element.getStringAttribute("Name");
-        channel.number = element.getIntAttribute("Number");
+        channel.number = zelvo::intAttribute(element, "Number");
         channel.gainDb = floatAttribute(element, "GaindB");
         channel.delayMs = floatAttribute(element, "Delayms");
         channel.maxFilterGainDb = floatAttribute(element, "MaxFilterGaindB");
@@ -53,13 +54,13 @@ public:
 private:
     bool readBlock(const juce::XmlElement& element, QuavCoefficients& block) {
         block.topology = element.getStringAttribute("Topology");
-        block.sampleRate = element.getIntAttribute("Fs");
+        block.sampleRate = zelvo::intAttribute(element, "Fs");
         block.minimumPhase = element.getBoolAttribute("MinPhase");
-        block.latencySamples = element.getIntAttribute("LatencySamples", kUnknownLatency);
+        block.latencySamples = zelvo::intAttribute(element, "LatencySamples", kUnknownLatency);
         block.linearGain = floatAttribute(element, "LinGain");
 
         const auto* fir = element.getChildByName("FIR");
-        if (fir == nullptr || !readValues(*fir, fir->getIntAttribute("NbrOfTaps"), block.taps))
+        if (fir == nullptr || !readValues(*fir, zelvo::intAttribute(*fir, "NbrOfTaps"), block.taps))
             return false;
         if (block.hasSections() && !readSections(element.getChildByName("IIR"), block.sections))
             return false;
@@ -85,7 +86,7 @@ private:
             return false;
         if (iir->getBoolAttribute("isBinaryData")) {
             // Sections are judged one by one below, not as the taps of one filter.
-            const juce::int64 count = juce::int64{kSectionSize} * iir->getIntAttribute("NbrOfSections");
+            const juce::int64 count = juce::int64{kSectionSize} * zelvo::intAttribute(*iir, "NbrOfSections");
             if (!budget_.take(count))
                 return false;
             sections.resize(static_cast<size_t>(count));
@@ -193,7 +194,7 @@ bool QuavFilter::readFromXml(const juce::XmlElement& root, bool headerOnly) {
 }
 
 bool QuavFilter::readHeader(const juce::XmlElement& quav) {
-    channelCount_ = quav.getIntAttribute("ChannelCount");
+    channelCount_ = zelvo::intAttribute(quav, "ChannelCount");
     creationDate_ = quav.getStringAttribute("CreationDate");
     creationTime_ = quav.getStringAttribute("CreationTime");
     fileName_ = quav.getStringAttribute("FileName");

@@ -23,6 +23,10 @@ TEST(Delay, DelaysScalesAndReportsAsItsPresetSays) {
         {"samples2delay='1500' reportLatency='0'", 1500, 1.0f, 0},
         {"samples2delay='99999'", 16384, 1.0f, 16384},
         {"samples2delay='3' gain='0.5' enabled='0'", 0, 1.0f, 0},
+        // Beyond int, a count reads as the nearest int on every architecture, then meets the range.
+        {"samples2delay='2147483648'", 16384, 1.0f, 16384},
+        {"samples2delay='4294967306'", 16384, 1.0f, 16384},
+        {"samples2delay='-2147483649'", 0, 1.0f, 0},
     };
     const Channels input{noise(18 * kBlock), noise(18 * kBlock, 1.0, 2)};
     for (const auto& [attributes, delay, gain, latency] : cases) {

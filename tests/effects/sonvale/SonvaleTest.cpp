@@ -318,6 +318,17 @@ TEST(Sonvale, ACustomFilterWithNothingToBuildLetsTheSoundPassAsWhenSwitchedOff) 
     }
 }
 
+TEST(Sonvale, RefusesACustomFilterThatCountsItsChannelsBeyondInt) {
+    // Neither wrapped round to a count that loads (0 or 1) nor read otherwise on another architecture.
+    for (const char* count : {"4294967296", "4294967297", "-4294967295"}) {
+        TestHost host = start();
+        const std::string file =
+            quavFile(quavChannel(quavBlock(fir({2}))), "ChannelCount='" + std::string(count) + "'");
+        EXPECT_EQ(loadCustom(host, file), ZELVO_ERROR_FAILED) << count;
+        EXPECT_EQ(settledGain(host), 0.5f) << count << ": the listed filter plays on";
+    }
+}
+
 TEST(Sonvale, NoBlockHasToBuildTheFilterThatWasLoaded) {
     const std::function<void(TestHost&)> loads[]{
         [](TestHost& host) { host.loadPreset("Long"); },
