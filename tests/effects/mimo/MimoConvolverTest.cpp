@@ -82,7 +82,7 @@ TEST(MimoConvolver, WithoutFiltersTheInputsPassAndTheOtherChannelsAreSilent) {
         bool enabled;
         float gain;
         int latency;
-    } cases[] = {{44100, true, 8, 66}, {48000, false, 2, 0}};
+    } cases[] = {{44100, true, 8, 66}, {48000, false, 2, 0}, {88200, true, 8, 66}}; // At the processing rate.
     for (const auto& [rate, enabled, gain, latency] : cases) {
         TestHost host(gainFiles("<MIMOConvolver dspGain='2'><loadedPreset 0='three'/><dspGains 0='4'/>"
                                 "</MIMOConvolver>"));
