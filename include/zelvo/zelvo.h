@@ -138,8 +138,8 @@ ZELVO_API int Zelvo_getConfigIndexFromName(const char* name);
 
 /**
  * Makes an unprepared instance with a preset loaded: the one that the configuration's attribute last_preset
- * names, or else its first preset in the document, whatever its index. Only the tuning sets last_preset:
- * loading a preset in one instance does not change what the next one starts with.
+ * names, or, when that is absent or empty, its first preset in the document, whatever its index. Only the
+ * tuning sets last_preset: loading a preset in one instance does not change what the next one starts with.
  * ZELVO_ERROR_NOT_AVAILABLE when there is no such configuration or it cannot be built.
  */
 ZELVO_API ZelvoErrorCode Zelvo_create(ZelvoObj** handleOut, int configurationIndex);
