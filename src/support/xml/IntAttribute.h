@@ -11,7 +11,11 @@ namespace zelvo {
 /// Stands in for `juce::XmlElement::getIntAttribute`, whose reading wraps a value beyond `int` where `long`
 /// is wider than `int`.
 inline int intAttribute(const juce::XmlElement& element, juce::StringRef name, int fallback = 0) {
-    return element.hasAttribute(name) ? leadingInt(element.getStringAttribute(name).toRawUTF8()) : fallback;
+    // One search of the attributes for the common case; an empty value reads 0, as its text does.
+    const juce::String& text = element.getStringAttribute(name);
+    if (text.isNotEmpty())
+        return leadingInt(text.toRawUTF8());
+    return element.hasAttribute(name) ? 0 : fallback;
 }
 
 } // namespace zelvo
