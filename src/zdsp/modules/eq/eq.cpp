@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace zdsp::eq {
 namespace {
@@ -38,8 +37,10 @@ struct eq_module : module_base<eq_module> {
     zdsp_status process(zdsp_io_buffer& io) {
         // Until the first block nothing has been heard, so there is nothing to glide from: the curve takes
         // every change at once, whichever call made it. Its filters are still at rest.
-        if (!std::exchange(has_played, true))
-            equalizer.restart(target_gains());
+        if (!has_played) [[unlikely]] {
+            has_played = true;
+            equalizer.jump_to(target_gains());
+        }
         const bool gliding = equalizer.glide_towards(target_gains(), io.num_frames);
         if (gliding || enabled != 0)
             equalizer.process(io.channels, std::min(io.num_channels, num_channels), io.num_frames);

@@ -27,6 +27,13 @@ void graphic_equalizer::restart(const band_gains& gains) {
     cascade_.start(num_bands());
 }
 
+void graphic_equalizer::jump_to(const band_gains& gains) {
+    if (gains == gains_)
+        return;
+    gains_ = gains;
+    design();
+}
+
 bool graphic_equalizer::glide_towards(const band_gains& targets, std::int32_t num_frames) {
     if (sample_rate_ < 1)
         return false;

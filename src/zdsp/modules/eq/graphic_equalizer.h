@@ -22,6 +22,8 @@ public:
     void prepare(std::span<const float> custom_frequencies, std::int32_t sample_rate);
     /// Jumps to these gains and starts from rest.
     void restart(const band_gains& gains);
+    /// Jumps to these gains and leaves the filters' state as it is; redesigns only if a gain differs.
+    void jump_to(const band_gains& gains);
 
     /// Moves the gains as far as one block allows. False when they had all arrived.
     bool glide_towards(const band_gains& targets, std::int32_t num_frames);
