@@ -35,12 +35,7 @@ struct eq_module : module_base<eq_module> {
     }
 
     zdsp_status process(zdsp_io_buffer& io) {
-        // Until the first block nothing has been heard, so there is nothing to glide from: the curve takes
-        // every change at once, whichever call made it. Its filters are still at rest.
-        if (!has_played) [[unlikely]] {
-            has_played = true;
-            equalizer.jump_to(target_gains());
-        }
+        has_played = true;
         const bool gliding = equalizer.glide_towards(target_gains(), io.num_frames);
         if (gliding || enabled != 0)
             equalizer.process(io.channels, std::min(io.num_channels, num_channels), io.num_frames);
@@ -49,6 +44,13 @@ struct eq_module : module_base<eq_module> {
 
     /// Once sound has been heard, the curve rises from flat instead of jumping.
     void reset() { equalizer.restart(has_played ? band_gains{} : target_gains()); }
+
+    /// Until the first block nothing has been heard, so there is nothing to glide from: the curve takes every
+    /// change of its targets at once, whichever call made it. Its filters are still at rest.
+    void follow_targets_until_played() {
+        if (!has_played)
+            equalizer.jump_to(target_gains());
+    }
 
     zdsp_status set_param(std::int32_t blob_id, blob_view blob) {
         switch (blob_id) {
@@ -82,6 +84,7 @@ struct eq_module : module_base<eq_module> {
             enabled = is_on(value) ? 1 : 0;
         else
             return ZDSP_ERR_CHANNELS;
+        follow_targets_until_played();
         return ZDSP_OK;
     }
 
@@ -97,6 +100,7 @@ struct eq_module : module_base<eq_module> {
         const zdsp_status status = read_enable(blob, enabled, ZDSP_ERR_CHANNELS);
         if (enabled != before && enabled != 0)
             reset();
+        follow_targets_until_played();
         return status;
     }
 
@@ -109,6 +113,7 @@ struct eq_module : module_base<eq_module> {
             std::min<std::size_t>(given, num_bands() > 0 ? num_settable_gains() : max_bands);
         for (std::size_t k = 0; k < count; ++k)
             user_gains[k] = limit_gain(read_word<float>(blob.subspan(k * sizeof(float))).value_or(0.0f));
+        follow_targets_until_played();
         return ZDSP_OK;
     }
 
